@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+// Program-wide state shared by the windows. Nothing else is global.
+
+extern QString gWorkDir;         // directory of the database file
+extern bool gDatabasePresent;    // travio.mdb existed at the main window's first show
+extern std::shared_ptr<db::Connection> gConnection; // every statement runs on it
+extern int gCurrentVehicleID;    // T_KFZ.ID of the vehicle selected in the main window
+
+// The open vehicles in KZuFzg order; index i of each array is the same vehicle.
+extern int gVehicleCount;
+extern QStringList gVehicleNames;
+extern QVector<int> gVehicleIDs;
+extern QVector<int> gVehicleInspKm;
+extern QStringList gVehicleInspDates;
+extern QVector<int> gVehicleKm;
+extern QVector<bool> gVehicleClosed;
+extern QVector<int> gVehicleInputMethods;
+extern QVector<int> gVehicleDeviceIDs;
+
+inline const QString kDatabaseFileName = QStringLiteral("travio.mdb");
+
+// gWorkDir + "/" + travio.mdb
+QString DatabasePath();
+
+// The database password: travio.ini in the working directory, group
+// "Datenbank", key "Passwort"; "Lemk" when the setting is absent.
+QString DatabasePassword(const QString& workDir);
+
+// Replaces gConnection with a new connection to the database in gWorkDir.
+// Throws db::DbError; gConnection then holds an unopened connection.
+void OpenDatabase();
+
+// Sizes the eight vehicle arrays to count elements.
+void ResizeVehicleArrays(int count);
+
+// The card vehicle key: device vehicle number, " - ", plate and vehicle.
+QString CardVehicleKey(int deviceVehicleId, const QString& name);

@@ -1,0 +1,308 @@
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include "Connection.h"
+
+#include "DateTimeText.h"
+
+#include <QFileInfo>
+#include <atomic>
+
+namespace db {
+
+// An open engine handle; closed when the last connection lets go of it.
+class Handle {
+public:
+    Handle(sqlite3* db, QString path, QString password)
+        : db(db), path(std::move(path)), password(std::move(password)) {}
+    ~Handle() { sqlite3_close_v2(db); }
+    sqlite3* db;
+    QString path;
+    QString password;
+};
+
+namespace {
+
+std::shared_ptr<Handle> g_shared; // the handle that repeated opens reuse
+
+[[noreturn]] void fail(sqlite3* db) {
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail(db);
+}
+
+void execRaw(sqlite3* db, const char* sql) {
+    check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+std::shared_ptr<Handle> openHandle(const QString& path, const QString& password,
+                                   Connection::Access access) {
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    sqlite3* raw = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    auto handle = std::make_shared<Handle>(raw, path, password);
+    if (rc != SQLITE_OK)
+        fail(raw);
+    const QByteArray key = password.toUtf8();
+    check(raw, sqlite3_key(raw, key.constData(), key.size()));
+    // Reading the schema proves the password; a wrong one or a file that is
+    // no database fails here with the engine's message.
+    execRaw(raw, "SELECT count(*) FROM sqlite_master");
+    if (access == Connection::Access::Exclusive) {
+        execRaw(raw, "PRAGMA locking_mode=EXCLUSIVE");
+        execRaw(raw, "BEGIN EXCLUSIVE");
+        execRaw(raw, "COMMIT");
+    }
+    return handle;
+}
+
+bool isDateTimeDecl(const char* decl) {
+    if (!decl)
+        return false;
+    const QByteArray d = QByteArray(decl).toUpper();
+    return d.contains("DATE") || d.contains("TIME");
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (value.isNull() || !value.isValid()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, index, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate: {
+            const QByteArray text =
+                (value.typeId() == QMetaType::QDate ? datetext::toStorage(value.toDate())
+                                                    : datetext::toStorage(value.toDateTime()))
+                    .toUtf8();
+            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    check(db, rc);
+}
+
+} // namespace
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::open(const QString& path, const QString& password, Access access) {
+    m_handle.reset();
+    const QString canonical = QFileInfo(path).absoluteFilePath();
+    if (g_shared && g_shared->path == canonical && g_shared->password == password) {
+        m_handle = g_shared;
+        return;
+    }
+    // A different file or password: let go of the old handle (and its lock)
+    // before opening the new one.
+    g_shared.reset();
+    m_handle = openHandle(canonical, password, access);
+    g_shared = m_handle;
+}
+
+QString Connection::path() const {
+    return m_handle ? m_handle->path : QString();
+}
+
+sqlite3* Connection::raw() const {
+    if (!m_handle)
+        throw DbError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet."));
+    return m_handle->db;
+}
+
+void Connection::dropSharedHandle() {
+    g_shared.reset();
+}
+
+Recordset Connection::query(const QString& sql, const Params& params) {
+    Statement stmt(*this, sql);
+    stmt.bind(params);
+    QStringList columns;
+    std::vector<bool> dateColumns;
+    for (int i = 0; i < stmt.columnCount(); ++i) {
+        columns << stmt.columnName(i);
+        dateColumns.push_back(stmt.isDateTimeColumn(i));
+    }
+    std::vector<std::vector<QVariant>> rows;
+    while (stmt.step()) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(columns.size()));
+        for (int i = 0; i < columns.size(); ++i)
+            row.push_back(stmt.value(i));
+        rows.push_back(std::move(row));
+    }
+    return Recordset(std::move(columns), std::move(dateColumns), std::move(rows));
+}
+
+int Connection::exec(const QString& sql, const Params& params) {
+    Statement stmt(*this, sql);
+    return stmt.execute(params);
+}
+
+qint64 Connection::lastInsertId() const {
+    return sqlite3_last_insert_rowid(raw());
+}
+
+Statement::Statement(Connection& connection, const QString& sql) : m_sql(sql) {
+    sqlite3* db = connection.raw();
+    m_handle = connection.m_handle;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(db);
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bind(const Params& params) {
+    sqlite3* db = m_handle->db;
+    sqlite3_clear_bindings(m_stmt);
+    const int count = sqlite3_bind_parameter_count(m_stmt);
+    const auto& positional = params.positional();
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(m_stmt, i);
+        if (name && name[0] != '?') {
+            const QString key = QString::fromUtf8(name + 1);
+            bool found = false;
+            for (const auto& [n, v] : params.named()) {
+                if (n == key || (n.startsWith(QLatin1Char(':')) && n.mid(1) == key)) {
+                    bindValue(db, m_stmt, i, v);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                throw DbError(QStringLiteral("Für den Parameter '%1' wurde kein Wert angegeben.")
+                                  .arg(QString::fromUtf8(name)));
+        } else {
+            if (size_t(i) > positional.size())
+                throw DbError(QStringLiteral("Für mindestens einen erforderlichen Parameter "
+                                             "wurde kein Wert angegeben."));
+            bindValue(db, m_stmt, i, positional[size_t(i - 1)]);
+        }
+    }
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    fail(m_handle->db);
+}
+
+void Statement::reset() {
+    sqlite3_reset(m_stmt);
+}
+
+int Statement::execute(const Params& params) {
+    reset();
+    bind(params);
+    while (step()) {
+    }
+    return sqlite3_changes(m_handle->db);
+}
+
+int Statement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+bool Statement::isDateTimeColumn(int i) const {
+    return isDateTimeDecl(sqlite3_column_decltype(m_stmt, i));
+}
+
+QVariant Statement::value(int i) const {
+    return columnValue(m_stmt, i);
+}
+
+Field Statement::field(int i) const {
+    return Field(columnName(i), value(i), isDateTimeColumn(i));
+}
+
+namespace {
+std::atomic<int> g_savepointCounter{0};
+}
+
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection), m_name(QStringLiteral("sp%1").arg(++g_savepointCounter)) {
+    execRaw(m_connection.raw(), QStringLiteral("SAVEPOINT %1").arg(m_name).toUtf8().constData());
+}
+
+Transaction::~Transaction() {
+    if (m_done)
+        return;
+    // Roll back what this scope wrote; errors here cannot be reported.
+    sqlite3* db = m_connection.raw();
+    const QByteArray rollback = QStringLiteral("ROLLBACK TO %1").arg(m_name).toUtf8();
+    const QByteArray release = QStringLiteral("RELEASE %1").arg(m_name).toUtf8();
+    sqlite3_exec(db, rollback.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, release.constData(), nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    execRaw(m_connection.raw(), QStringLiteral("RELEASE %1").arg(m_name).toUtf8().constData());
+    m_done = true;
+}
+
+} // namespace db

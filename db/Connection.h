@@ -1,0 +1,97 @@
+#pragma once
+
+#include "DbError.h"
+#include "Field.h"
+#include "Params.h"
+#include "Recordset.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Handle;
+
+// One connection to an encrypted database file. Opening a connection to the
+// same file with the same password again reuses the engine handle that is
+// already open (as connection pooling does), so that the key derivation is
+// paid once; the handle holds the file exclusively while the program runs.
+class Connection {
+public:
+    enum class Access { Exclusive, Shared };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Throws DbError with the engine's message; the connection then stays
+    // unopened and every statement on it fails.
+    void open(const QString& path, const QString& password, Access access = Access::Exclusive);
+    bool isOpen() const { return m_handle != nullptr; }
+    QString path() const;
+
+    // Runs a statement and returns all its rows (a static cursor).
+    Recordset query(const QString& sql, const Params& params = {});
+    // Runs a statement without result rows; returns the number of changed rows.
+    int exec(const QString& sql, const Params& params = {});
+    qint64 lastInsertId() const;
+
+    sqlite3* raw() const;
+
+    // Closes the engine handle that repeated opens share (restore of a
+    // backup, end of a test). Connections still holding it keep it alive.
+    static void dropSharedHandle();
+
+private:
+    friend class Statement;
+    std::shared_ptr<Handle> m_handle;
+};
+
+// A prepared statement for repeated use (bulk inserts, streaming reads).
+class Statement {
+public:
+    Statement(Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const Params& params);
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    void reset();
+    // reset + bind + run to the end; returns the number of changed rows.
+    int execute(const Params& params = {});
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    bool isDateTimeColumn(int i) const;
+    QVariant value(int i) const;
+    Field field(int i) const;
+
+private:
+    std::shared_ptr<Handle> m_handle;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+};
+
+// Groups writes that belong together; rolls back unless commit() was called.
+// Nests (savepoints), so a caller's transaction may enclose a callee's.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    QString m_name;
+    bool m_done = false;
+};
+
+} // namespace db

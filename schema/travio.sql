@@ -1,0 +1,163 @@
+-- Database of the logbook program: every table, column, default and fixed row.
+-- Types: Counter = INTEGER PRIMARY KEY AUTOINCREMENT; Long and Yes/No = INTEGER
+-- (true stored as -1); Date/Time = DATETIME holding 'YYYY-MM-DD HH:MM:SS'.
+
+CREATE TABLE T_KFZ (
+  ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  KZuFzg        TEXT NOT NULL UNIQUE,
+  AnfKM         INTEGER,
+  InspKM        INTEGER DEFAULT 0,
+  InspDat       DATETIME DEFAULT '2002-01-01 00:00:00',
+  Eingabeart    INTEGER,
+  KFZID         INTEGER,
+  Abgeschlossen INTEGER DEFAULT 0
+);
+
+CREATE TABLE T_vemo (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  KFZ       INTEGER,
+  AbDat     DATETIME,
+  AnDat     DATETIME,
+  km_ab     INTEGER,
+  km_an     INTEGER,
+  Start     INTEGER,
+  Ziel      INTEGER,
+  Art       INTEGER,
+  Zweck     INTEGER,
+  Kategorie INTEGER,
+  Fahrer    INTEGER,
+  Bemerkung TEXT
+);
+CREATE INDEX IX_vemo_KFZ_AbDat ON T_vemo (KFZ, AbDat);
+CREATE INDEX IX_vemo_KFZ_kman ON T_vemo (KFZ, km_an);
+
+CREATE TABLE T_basis (
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CFID        TEXT,
+  Einlesedat  DATETIME,
+  Startzeit   DATETIME,
+  Startkm     INTEGER,
+  Zielzeit    DATETIME,
+  Zielkm      INTEGER,
+  KFZid       TEXT,
+  CF          INTEGER,
+  Art         TEXT,
+  Ort         TEXT,
+  Grund       TEXT,
+  Kat         TEXT,
+  bearbeitet  INTEGER DEFAULT 0
+);
+CREATE INDEX IX_basis_KFZid ON T_basis (KFZid, bearbeitet, Startzeit);
+
+CREATE TABLE T_Merkpunkte (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  Zeit      DATETIME,
+  KM        INTEGER,
+  Bemerkung TEXT,
+  Fahrer    TEXT,
+  KFZ       TEXT
+);
+CREATE INDEX IX_Merkpunkte_Zeit ON T_Merkpunkte (Zeit);
+
+CREATE TABLE T_CF (
+  ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+  CF     TEXT,
+  Fahrer INTEGER
+);
+CREATE INDEX IX_CF_CF ON T_CF (CF);
+
+CREATE TABLE T_Fahrer (
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bezeichnung TEXT,
+  Bemerkung   TEXT
+);
+CREATE INDEX IX_Fahrer_Bezeichnung ON T_Fahrer (Bezeichnung);
+
+CREATE TABLE T_Orte (
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bezeichnung TEXT UNIQUE
+);
+
+CREATE TABLE T_Zweck (
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bezeichnung TEXT UNIQUE
+);
+
+CREATE TABLE T_Kategorie (
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bezeichnung TEXT UNIQUE
+);
+
+CREATE TABLE T_ART (
+  ID          INTEGER PRIMARY KEY,
+  Abkuerzung  TEXT,
+  Bezeichnung TEXT
+);
+
+CREATE TABLE T_STAMMFAHRTEN (
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  Von       INTEGER,
+  Nach      INTEGER,
+  KM        INTEGER,
+  Zweck     INTEGER,
+  Kategorie INTEGER,
+  Art       INTEGER
+);
+
+CREATE TABLE T_Optionen (
+  ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+  lKFZ           INTEGER,
+  KFZ            INTEGER,
+  Fensterpos_X   INTEGER,
+  Fensterpos_Y   INTEGER,
+  Muster         INTEGER,
+  tFahrt         INTEGER,
+  V              INTEGER,
+  Betriebssystem INTEGER,
+  Schnittstelle  INTEGER,
+  CF_Pfad        TEXT,
+  DS_Pfad        TEXT
+);
+
+CREATE TABLE T_FILTER (
+  ID        INTEGER PRIMARY KEY,
+  AbDat     TEXT,
+  AnDat     TEXT,
+  Von       TEXT,
+  Nach      TEXT,
+  km_ab     TEXT,
+  km_an     TEXT,
+  KFZ       TEXT,
+  Fahrer    TEXT,
+  Zweck     TEXT,
+  Kategorie TEXT,
+  Art       TEXT,
+  Bemerkung TEXT
+);
+
+-- Fixed rows the program relies on.
+INSERT INTO T_ART (ID, Abkuerzung, Bezeichnung) VALUES
+  (1, 'U', 'unzugeordnet'),
+  (2, 'P', 'privat'),
+  (3, 'A', 'Arbeitsweg'),
+  (4, 'G', 'geschäftlich'),
+  (99, 'n', 'Anfangsbestand');
+
+INSERT INTO T_Zweck (ID, Bezeichnung) VALUES (1, 'keine Angabe');
+INSERT INTO T_Orte (Bezeichnung) VALUES ('keine Angabe');
+INSERT INTO T_Kategorie (Bezeichnung) VALUES ('Standard');
+INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES ('keine Angabe', '');
+
+INSERT INTO T_KFZ (ID, KZuFzg, AnfKM, InspKM, InspDat, Eingabeart, KFZID, Abgeschlossen)
+  VALUES (1, 'P-TR 000, Musterfahrzeug', 15000, 0, '2002-01-01 00:00:00', 0, -1, 0);
+INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an, Art, Zweck)
+  VALUES (1, '2004-01-01 00:00:00', '2004-01-01 00:00:00', 15000, 99, 1);
+
+INSERT INTO T_Optionen (lKFZ, KFZ, Fensterpos_X, Fensterpos_Y, Muster, tFahrt, V,
+                        Betriebssystem, Schnittstelle, CF_Pfad, DS_Pfad)
+  VALUES (-1, 1, 120, 100, 0, 12, 120, 1, 1, '', '');
+
+INSERT INTO T_FILTER (ID, AbDat, AnDat, Von, Nach, km_ab, km_an, KFZ, Fahrer, Zweck,
+                      Kategorie, Art, Bemerkung)
+  VALUES (1, '1.1.2002', '', 'alle', 'alle', '0', '3000000', 'alle', 'alle', 'alle',
+          'alle', 'alle', 'alle');

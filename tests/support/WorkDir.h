@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/Params.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// Path of the delivered database built by this build.
+QString deliveredDatabase();
+
+// A test's own working directory holding a fresh copy of the delivered
+// database. The process's current directory moves there for the test's
+// lifetime; gWorkDir points at it and gConnection is open on it.
+class WorkDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // Runs a statement on gConnection and returns the first column of the first row.
+    QVariant scalar(const QString& sql, const db::Params& params = {});
+
+    QTemporaryDir m_dir;
+    platform::ScriptedDialogs dialogs;
+    platform::FakeClock clock;
+
+private:
+    QString m_previousDir;
+};
+
+} // namespace testsupport
