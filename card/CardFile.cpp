@@ -1,0 +1,115 @@
+#include "CardFile.h"
+
+#include "CardFileIo.h"
+#include "CardFormat.h"
+#include "app/global.h"
+#include "platform/Drives.h"
+#include "platform/UserDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace card {
+
+namespace {
+
+const QDate kCardEpoch(1980, 1, 1);
+
+QFile& openForReading(QFile& file, const QString& path) {
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CardFileError(QStringLiteral("Die Datendatei „%1“ konnte nicht geöffnet werden (%2).")
+                                .arg(path, file.errorString()));
+    return file;
+}
+
+// Writes go in place into the existing file, unbuffered, and reach the card
+// before the call returns: the user pulls the card right after an import.
+void openForWriting(QFile& file, const QString& path) {
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        throw CardFileError(
+            QStringLiteral("Die Datendatei „%1“ konnte nicht zum Schreiben geöffnet werden (%2).")
+                .arg(path, file.errorString()));
+}
+
+void finishWriting(QFile& file, const QString& path) {
+    if (::fsync(file.handle()) != 0)
+        throw CardFileError(
+            QStringLiteral("Die Datendatei „%1“ konnte nicht vollständig geschrieben werden.")
+                .arg(path));
+    file.close();
+}
+
+} // namespace
+
+std::optional<QDateTime> DecodeCardTime(quint32 seconds) {
+    if (seconds == 0)
+        return std::nullopt;
+    const qint64 days = seconds / 86400;
+    const int msecsOfDay = int(seconds % 86400) * 1000;
+    return QDateTime(kCardEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(msecsOfDay),
+                     Qt::UTC);
+}
+
+std::optional<QDateTime> CardRecord::startTime() const {
+    return DecodeCardTime(startTimeRaw);
+}
+std::optional<QDateTime> CardRecord::endTime() const {
+    return DecodeCardTime(endTimeRaw);
+}
+
+bool CheckCardFile(const QString& path, platform::UserDialogs& dialogs) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs.message(QStringLiteral("Fehler bei Dateizugriff"), platform::Icon::Warning);
+        return false;
+    }
+    const QByteArray start = file.read(format::kSignatureSize);
+    if (file.error() != QFileDevice::NoError) {
+        dialogs.message(QStringLiteral("Fehler bei Dateizugriff"), platform::Icon::Warning);
+        return false;
+    }
+    if (start != format::kSignature) {
+        dialogs.message(QStringLiteral("keine Travio Datendatei"), platform::Icon::Warning);
+        return false;
+    }
+    gConnection->exec(QStringLiteral("UPDATE T_Optionen SET CF_Pfad = ?"),
+                      {QFileInfo(path).absoluteFilePath()});
+    return true;
+}
+
+CardLists ReadCardLists(const QString& path) {
+    QFile file;
+    return io::readLists(openForReading(file, path), path);
+}
+
+void WriteCardLists(const QString& path, const CardLists& lists) {
+    const QByteArray header = format::buildHeader(lists); // refuses before the file is opened
+    QFile file;
+    openForWriting(file, path);
+    io::writeHeader(file, path, header);
+    finishWriting(file, path);
+}
+
+std::vector<CardRecord> ReadCardRecords(const QString& path) {
+    QFile file;
+    return io::readRecords(openForReading(file, path), path);
+}
+
+void EraseCardRecords(const QString& path, int count) {
+    QFile file;
+    openForWriting(file, path);
+    io::eraseRecords(file, path, count);
+    finishWriting(file, path);
+}
+
+std::optional<QString> CardIdOfDrive(const QString& path, const platform::Drives& drives) {
+    const std::optional<quint32> serial = drives.volumeSerial(path);
+    if (!serial)
+        return std::nullopt;
+    return QString::number(*serial);
+}
+
+} // namespace card

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CardFile.h"
+
+class QIODevice;
+
+// The card file operations on an open device; CardFile.cpp opens the files.
+// path names the file in the German error messages (CardFileError).
+namespace card::io {
+
+CardLists readLists(QIODevice& device, const QString& path);
+std::vector<CardRecord> readRecords(QIODevice& device, const QString& path);
+void writeHeader(QIODevice& device, const QString& path, const QByteArray& header);
+// Writes at most as many blocks as the device holds: the file never grows.
+void eraseRecords(QIODevice& device, const QString& path, int count);
+
+} // namespace card::io
