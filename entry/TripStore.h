@@ -1,0 +1,50 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The database side of saving a trip: the name lists and the logbook row.
+namespace entry {
+
+// The name lists a trip refers to.
+enum class NameList { Orte, Zweck, Kategorie, Fahrer };
+
+// The row one save writes to T_vemo.
+struct LogbookEntry {
+    int vehicleId = 0; // KFZ (gCurrentVehicleID)
+    QDateTime abDat;   // departure value
+    QDateTime anDat;   // arrival value
+    int kmAb = 0;      // departure reading
+    int kmAn = 0;      // arrival reading
+    int start = 0;     // T_Orte.ID of the start place
+    int ziel = 0;      // T_Orte.ID of the destination
+    int art = 0;       // T_ART.ID 1 to 4
+    int zweck = 0;     // T_Zweck.ID
+    int kategorie = 0; // T_Kategorie.ID
+    int fahrer = 0;    // T_Fahrer.ID
+    QString bemerkung; // stored as the empty text when empty, never Null
+};
+
+class TripStore {
+public:
+    explicit TripStore(db::Connection& connection) : m_connection(connection) {}
+
+    // The ID of the row whose Bezeichnung equals name exactly; a missing name
+    // is inserted (only Bezeichnung set) and its new ID returned.
+    int idOfName(NameList list, const QString& name);
+
+    // Inserts the logbook row; returns its ID.
+    qint64 insertEntry(const LogbookEntry& entry);
+
+    // Marks the raw trip with row ID rawTripId (T_basis.ID) processed. False
+    // when there is no such unprocessed raw trip (already saved, or gone);
+    // nothing is changed then.
+    bool markRawTripProcessed(qint64 rawTripId);
+
+private:
+    db::Connection& m_connection;
+};
+
+} // namespace entry
