@@ -8,7 +8,9 @@
 
 namespace testsupport {
 
-// One trip block as the logger in the vehicle writes it.
+// One trip block as the logger in the vehicle writes it. Give all ten fields
+// in braces, or start from CardTrip::at and set the rest (-Wextra warns about
+// braces that leave fields out).
 struct CardTrip {
     QDateTime start;
     qint32 startKm = 0;
@@ -20,6 +22,14 @@ struct CardTrip {
     QString place;
     QString reason;
     QString category;
+
+    static CardTrip at(const QDateTime& start, qint32 startKm, qint32 vehicle = 7) {
+        CardTrip trip;
+        trip.start = start;
+        trip.startKm = startKm;
+        trip.vehicle = vehicle;
+        return trip;
+    }
 };
 
 // Builds card data files byte by byte, independently of the card format code,
