@@ -36,6 +36,14 @@ inline const QString Cbzweck = QStringLiteral("Cbzweck");
 // positions ("  :  ", "7 :  ", "__:__"), and the form QLineEdit::text()
 // returns with the blanks stripped (":", "7:", "12:3"). Empty means no digit.
 bool isTimeEmpty(const QString& text);
+// The hours and minutes digit groups of a time text, blanks and '_' removed
+// ("7 :3 " -> "7", "3"). A text without ':' has its hours in the first two
+// characters.
+struct TimeParts {
+    QString hours;
+    QString minutes;
+};
+TimeParts splitTimeText(const QString& text);
 // Hours 0..23 and minutes 0..59, both parts present and numeric; nullopt
 // otherwise (letters, a missing part, 24:00, an empty field).
 std::optional<QTime> parseTime(const QString& text);

@@ -1,0 +1,136 @@
+#include "FieldRules.h"
+
+#include "TripCheck.h"
+
+namespace entry {
+
+namespace {
+
+constexpr int kMaxDistance = 9999; // what the 4-digit distance field holds
+
+QString twoDigits(const QString& digits) {
+    return QStringLiteral("%1").arg(digits.toInt(), 2, 10, QLatin1Char('0'));
+}
+
+bool allDigits(const QString& text) {
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// kmFormat: both fields as their integer value, an empty text counting as 0.
+// A text that is no number is left as it stands.
+void applyKmFormat(KmExitResult& r) {
+    if (isNumberEmpty(r.km))
+        r.km = formatKm(0);
+    else if (const auto km = parseNumber(r.km))
+        r.km = formatKm(*km);
+    if (isNumberEmpty(r.kmStand))
+        r.kmStand = formatKmStand(0);
+    else if (const auto stand = parseNumber(r.kmStand))
+        r.kmStand = formatKmStand(*stand);
+}
+
+KmExitResult unchanged(const KmFields& f) {
+    return KmExitResult{f.kmStand, f.km, false, QString()};
+}
+
+KmExitResult inputError(const KmFields& f, const QString& field) {
+    KmExitResult r = unchanged(f);
+    r.error = true;
+    r.errorField = field;
+    return r;
+}
+
+bool fitsDistanceField(int distance) {
+    return distance >= 0 && distance <= kMaxDistance;
+}
+
+} // namespace
+
+QString normaliseTimeText(const QString& text) {
+    if (isTimeEmpty(text))
+        return QString();
+    const TimeParts parts = splitTimeText(text);
+    if (!allDigits(parts.hours) || !allDigits(parts.minutes))
+        return text;
+    const QString hours = parts.hours.isEmpty() ? QStringLiteral("00") : twoDigits(parts.hours);
+    const QString minutes =
+        parts.minutes.isEmpty() ? QStringLiteral("00") : twoDigits(parts.minutes);
+    return hours + QLatin1Char(':') + minutes;
+}
+
+QString formatKmStand(int value) {
+    return QString::asprintf("%-7d", value);
+}
+
+QString formatKm(int value) {
+    return QString::asprintf("%-4d", value);
+}
+
+KmExitResult EkmStandExit(const KmFields& f) {
+    KmExitResult r = unchanged(f);
+    const int reference = f.referenceKm;
+    const std::optional<int> distance = parseNumber(f.km);
+
+    if (isNumberEmpty(f.kmStand)) {
+        if (distance)
+            r.kmStand = formatKmStand(reference + *distance);
+        return r;
+    }
+    const std::optional<int> stand = parseNumber(f.kmStand);
+    if (!stand)
+        return inputError(f, field::EkmStand);
+
+    if (*stand >= reference || f.cardMode) {
+        if (f.kmStandEnabled) {
+            // A distance the field cannot hold would be cut off silently.
+            if (!fitsDistanceField(*stand - reference))
+                return inputError(f, field::EkmStand);
+            r.km = formatKm(*stand - reference);
+        }
+        applyKmFormat(r);
+        return r;
+    }
+
+    // Manual mode, a reading below the last entry's: rebuilt from the distance.
+    if (isNumberEmpty(f.km))
+        r.kmStand = QString();
+    else if (distance)
+        r.kmStand = formatKmStand(reference + *distance);
+    else
+        return inputError(f, field::Ekm);
+    return r;
+}
+
+KmExitResult EkmExit(const KmFields& f) {
+    KmExitResult r = unchanged(f);
+    if (!f.kmEnabled)
+        return r;
+    const int reference = f.referenceKm;
+
+    if (!isNumberEmpty(f.km)) {
+        const std::optional<int> distance = parseNumber(f.km);
+        if (!distance)
+            return inputError(f, field::Ekm);
+        r.kmStand = formatKmStand(reference + *distance);
+        applyKmFormat(r);
+        return r;
+    }
+
+    if (isNumberEmpty(f.kmStand))
+        return r;
+    const std::optional<int> stand = parseNumber(f.kmStand);
+    if (!stand)
+        return inputError(f, field::EkmStand);
+    // In card mode the trip starts at the raw trip's own reading, which the
+    // entry stores as its departure reading.
+    const int start = (f.cardMode && f.rawStartKm) ? *f.rawStartKm : reference;
+    if (!fitsDistanceField(*stand - start))
+        return inputError(f, field::EkmStand);
+    r.km = formatKm(*stand - start);
+    return r;
+}
+
+} // namespace entry

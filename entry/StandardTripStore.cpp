@@ -1,0 +1,28 @@
+#include "StandardTripStore.h"
+
+namespace entry {
+
+namespace {
+
+db::Params columns(const StandardTrip& t) {
+    return {t.von, t.nach, t.km, t.zweck, t.kategorie, t.art};
+}
+
+} // namespace
+
+bool StammfahrtVorhanden(db::Connection& connection, const StandardTrip& trip) {
+    // "IS" so that a row holding Null in a column never matches a number.
+    const db::Recordset found = connection.query(
+        QStringLiteral("SELECT 1 FROM T_STAMMFAHRTEN WHERE Von IS ? AND Nach IS ? AND KM IS ? "
+                       "AND Zweck IS ? AND Kategorie IS ? AND Art IS ? LIMIT 1"),
+        columns(trip));
+    return !found.isEmpty();
+}
+
+void insertStandardTrip(db::Connection& connection, const StandardTrip& trip) {
+    connection.exec(QStringLiteral("INSERT INTO T_STAMMFAHRTEN (Von, Nach, KM, Zweck, Kategorie, "
+                                   "Art) VALUES (?, ?, ?, ?, ?, ?)"),
+                    columns(trip));
+}
+
+} // namespace entry

@@ -1,0 +1,245 @@
+#include "TripCheck.h"
+
+#include <cstdlib>
+
+namespace entry {
+
+namespace {
+
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('_');
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+QString withoutBlanks(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (!isBlank(c))
+            out += c;
+    return out;
+}
+
+bool allDigits(const QString& text) {
+    for (QChar c : text)
+        if (!isAsciiDigit(c))
+            return false;
+    return true;
+}
+
+const QString kTimeRange =
+    QStringLiteral("Fehler bei Eingabe. Gültige Werte sind 00:00 bis 23:59.");
+
+} // namespace
+
+TimeParts splitTimeText(const QString& text) {
+    const int colon = int(text.indexOf(QLatin1Char(':')));
+    if (colon < 0)
+        return {withoutBlanks(text.left(2)), withoutBlanks(text.mid(2))};
+    return {withoutBlanks(text.left(colon)), withoutBlanks(text.mid(colon + 1))};
+}
+
+bool isTimeEmpty(const QString& text) {
+    for (QChar c : text)
+        if (!isBlank(c) && c != QLatin1Char(':'))
+            return false;
+    return true;
+}
+
+std::optional<QTime> parseTime(const QString& text) {
+    const TimeParts parts = splitTimeText(text);
+    if (parts.hours.isEmpty() || parts.minutes.isEmpty() || parts.hours.size() > 2 ||
+        parts.minutes.size() > 2 || !allDigits(parts.hours) || !allDigits(parts.minutes))
+        return std::nullopt;
+    const int hours = parts.hours.toInt();
+    const int minutes = parts.minutes.toInt();
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    return QTime(hours, minutes);
+}
+
+bool isNumberEmpty(const QString& text) {
+    for (QChar c : text)
+        if (!isBlank(c))
+            return false;
+    return true;
+}
+
+std::optional<int> parseNumber(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    const QString digits = text.mid(first, last - first);
+    if (digits.isEmpty() || !allDigits(digits))
+        return std::nullopt;
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool ZeitPruefen(bool cardMode, const QDateTime& departure, const QDateTime& lastArrival) {
+    if (cardMode || !lastArrival.isValid())
+        return true;
+    return departure >= lastArrival;
+}
+
+int gefZeitOK(const QTime& departure, const QTime& arrival, int maxHours,
+              const LongTripQuestion& ask) {
+    int minutes = departure.secsTo(arrival) / 60;
+    if (minutes < 0)
+        minutes += 24 * 60; // ends on the next day
+    if (minutes > maxHours * 60)
+        return 2;
+    // 0.34 days = 489.6 minutes
+    if (minutes * 10 > 4896) {
+        const QString duration = QStringLiteral("%1:%2")
+                                     .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                     .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        const QString question = QStringLiteral("Die Fahrtzeit beträgt ") + duration +
+                                 QStringLiteral(" h. Sind Sie sicher?");
+        return ask(question) ? 0 : 5;
+    }
+    return 0;
+}
+
+int Durchschnitt(const QTime& departure, const QTime& arrival, int km) {
+    const int minutes = std::abs(departure.secsTo(arrival)) / 60;
+    if (minutes == 0)
+        return 0;
+    const qint64 scaled = qint64(km) * 60;
+    qint64 quotient = scaled / minutes;
+    const qint64 twiceRest = 2 * (scaled % minutes);
+    if (twiceRest > minutes || (twiceRest == minutes && quotient % 2 == 1))
+        ++quotient;
+    return int(quotient);
+}
+
+TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
+                          const TripLimits& limits, const LongTripQuestion& ask) {
+    TripCheckResult r;
+    const bool departureFilled = !isTimeEmpty(f.abfahrt);
+    const bool arrivalFilled = !isTimeEmpty(f.ankunft);
+    const std::optional<QTime> departureTime = parseTime(f.abfahrt);
+    const std::optional<QTime> arrivalTime = parseTime(f.ankunft);
+    const bool privat = f.kind == TripKind::Privat;
+
+    // 1. Departure.
+    if (!departureFilled) {
+        r.departureCode = 3;
+    } else if (!departureTime) {
+        r.departureCode = 1;
+    } else {
+        const QDateTime departure(f.kalender, *departureTime);
+        if (!ZeitPruefen(f.cardMode, departure, lastArrival)) {
+            r.departureCode = 2;
+        } else {
+            r.departureCode = 0;
+            r.departure = departure;
+        }
+    }
+
+    // 2. Arrival.
+    if (r.departureCode == 0) {
+        if (arrivalFilled && f.ankunftEnabled) {
+            if (!arrivalTime) {
+                r.arrivalCode = 1;
+            } else {
+                r.arrivalCode = gefZeitOK(*departureTime, *arrivalTime, limits.maxHours, ask);
+                if (r.arrivalCode == 0)
+                    r.arrival = QDateTime(f.kalender, *arrivalTime);
+            }
+        } else if (f.cardMode && arrivalFilled) {
+            // A locked arrival field holds the card's arrival time.
+            if (arrivalTime)
+                r.arrival = QDateTime(f.kalender, *arrivalTime);
+            else
+                r.arrivalCode = 1;
+        }
+    }
+
+    // 3. An arrival is required.
+    if (!arrivalFilled) {
+        if (departureFilled && privat)
+            r.arrivalCode = 4;
+        else if (!privat)
+            r.arrivalCode = 3;
+    }
+
+    // 4. Overnight.
+    if (r.departureCode == 0 && r.arrivalCode == 0 && departureFilled && arrivalFilled &&
+        *arrivalTime < *departureTime)
+        r.arrival = r.arrival.addDays(1);
+
+    // 5. Arrival reading.
+    r.kmPresent = parseNumber(f.kmStand).has_value();
+
+    // 6. Speed, manual mode only.
+    if (r.departureCode == 0 && r.arrivalCode == 0 && r.kmPresent && departureFilled &&
+        arrivalFilled && *departureTime != *arrivalTime && !f.cardMode) {
+        r.averageSpeed = Durchschnitt(*departureTime, *arrivalTime, parseNumber(f.km).value_or(0));
+        if (limits.maxSpeed < r.averageSpeed)
+            r.speedWithinLimit = false;
+    }
+
+    // 7. Names that must be given.
+    r.vonPresent = !(!privat && f.von == kNoInformation && !f.cardMode);
+    r.nachPresent = !(!privat && f.nach == kNoInformation);
+    r.zweckPresent = !(f.kind == TripKind::Geschaeftlich && f.zweck == kNoInformation);
+    return r;
+}
+
+std::optional<Refusal> refusalFor(const TripCheckResult& r) {
+    switch (r.departureCode) {
+    case 1:
+        return Refusal{kTimeRange, field::EAbfahrt};
+    case 2:
+        return Refusal{QStringLiteral("Die Abfahrtszeit liegt vor der letzten Fahrt."),
+                       field::EAbfahrt};
+    case 3:
+        return Refusal{QStringLiteral("Sie müssen die Abfahrtszeit ausfüllen."), field::EAbfahrt};
+    default:
+        break;
+    }
+    switch (r.arrivalCode) {
+    case 1:
+        return Refusal{kTimeRange, field::EAnkunft};
+    case 2:
+        return Refusal{
+            QStringLiteral("Die Fahrtzeit überschreitet die in den Optionen angegeben Zeit"),
+            field::EAnkunft};
+    case 3:
+        return Refusal{QStringLiteral("Sie müssen die Ankunftszeit ausfüllen."), field::EAnkunft};
+    case 4:
+        return Refusal{QStringLiteral("Sie müssen entweder die Ankunftszeit ausfüllen oder keine "
+                                      "Zeiten eintragen."),
+                       field::EAnkunft};
+    case 5:
+        return Refusal{QString(), field::EAnkunft};
+    default:
+        break;
+    }
+    if (!r.vonPresent)
+        return Refusal{QStringLiteral("Sie müssen das Feld \"Von\" ausfüllen."), field::cbVon};
+    if (!r.nachPresent)
+        return Refusal{QStringLiteral("Sie müssen das Feld \"Nach\" ausfüllen."), field::Cbnach};
+    if (!r.kmPresent)
+        return Refusal{QStringLiteral("Sie müssen die Kilometer ausfüllen."), field::EkmStand};
+    if (!r.speedWithinLimit)
+        return Refusal{QStringLiteral("Die Durchschnittsgeschwindigkeit von ") +
+                           QString::number(r.averageSpeed) +
+                           QStringLiteral(" km/h überschreitet die in den Optionen eingestellte "
+                                          "Geschwindigkeit."),
+                       field::EAnkunft};
+    if (!r.zweckPresent)
+        return Refusal{QStringLiteral("Sie müssen das Feld \"Zweck\" ausfüllen."), field::Cbzweck};
+    return std::nullopt;
+}
+
+} // namespace entry

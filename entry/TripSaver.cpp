@@ -1,0 +1,113 @@
+#include "TripSaver.h"
+
+#include "StandardTripStore.h"
+#include "TripStore.h"
+
+namespace entry {
+
+namespace {
+
+TripLimits readLimits(db::Connection& connection) {
+    db::Recordset options = connection.query(QStringLiteral("SELECT tFahrt, V FROM T_OPTIONEN"));
+    return TripLimits{options["tFahrt"].asInt(), options["V"].asInt()};
+}
+
+void refuse(platform::UserDialogs& dialogs, const QString& message) {
+    dialogs.beep();
+    if (!message.isEmpty())
+        dialogs.message(message, platform::Icon::Error);
+}
+
+struct ListIds {
+    int start = 0;
+    int ziel = 0;
+    int zweck = 0;
+    int kategorie = 0;
+    int fahrer = 0;
+};
+
+// Runs whatever the checks found, so that a typed name stays in its list
+// even when the save is refused.
+ListIds resolveNames(TripStore& store, const TripSnapshot& s, const TripCheckResult& check) {
+    ListIds ids;
+    if (check.vonPresent)
+        ids.start = store.idOfName(NameList::Orte, s.fields.von);
+    if (check.nachPresent)
+        ids.ziel = store.idOfName(NameList::Orte, s.fields.nach);
+    ids.zweck = store.idOfName(NameList::Zweck, s.fields.zweck);
+    ids.kategorie = store.idOfName(NameList::Kategorie, s.kategorie);
+    ids.fahrer = store.idOfName(NameList::Fahrer, s.fahrer);
+    return ids;
+}
+
+} // namespace
+
+SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
+                     const TripSnapshot& s) {
+    const TripFields& f = s.fields;
+    if (f.cardMode && !s.rawTrip) {
+        refuse(dialogs, kNoRawTripSelected);
+        return {};
+    }
+
+    const TripLimits limits = readLimits(connection);
+    const TripCheckResult check =
+        checkTrip(f, s.lastArrival, limits, [&dialogs](const QString& question) {
+            return dialogs.question(question, QString(), platform::Icon::Question);
+        });
+
+    TripStore store(connection);
+    const ListIds ids = resolveNames(store, s, check);
+
+    if (const std::optional<Refusal> refusal = refusalFor(check)) {
+        refuse(dialogs, refusal->message);
+        return SaveOutcome{false, refusal->focusField, 0};
+    }
+
+    const int art = int(f.kind) + 1;
+    LogbookEntry entry;
+    entry.vehicleId = s.vehicleId;
+    entry.abDat = check.departure;
+    entry.anDat = check.arrival;
+    entry.kmAb = f.cardMode ? s.rawTrip->startKm : s.referenceKm;
+    entry.kmAn = parseNumber(f.kmStand).value_or(0);
+    entry.start = ids.start;
+    entry.ziel = ids.ziel;
+    entry.art = art;
+    entry.zweck = ids.zweck;
+    entry.kategorie = ids.kategorie;
+    entry.fahrer = ids.fahrer;
+    entry.bemerkung = s.bemerkung;
+
+    bool duplicateStandardTrip = false;
+    bool alreadySaved = false;
+    qint64 entryId = 0;
+    {
+        // The entry, its raw trip's mark and the standard trip stand or fall
+        // together: an entry whose raw trip stayed unprocessed would be
+        // offered, and entered, a second time.
+        db::Transaction transaction(connection);
+        entryId = store.insertEntry(entry);
+        if (f.cardMode && !store.markRawTripProcessed(s.rawTrip->id)) {
+            alreadySaved = true; // rolled back when the transaction goes out of scope
+        } else {
+            if (s.stammfahrt && !f.von.isEmpty()) {
+                const StandardTrip trip{ids.start, ids.ziel,      parseNumber(f.km).value_or(0),
+                                        ids.zweck, ids.kategorie, art};
+                duplicateStandardTrip = StammfahrtVorhanden(connection, trip);
+                if (!duplicateStandardTrip)
+                    insertStandardTrip(connection, trip);
+            }
+            transaction.commit();
+        }
+    }
+    if (alreadySaved) {
+        refuse(dialogs, kRawTripAlreadySaved);
+        return {};
+    }
+    if (duplicateStandardTrip)
+        dialogs.beep();
+    return SaveOutcome{true, QString(), entryId};
+}
+
+} // namespace entry
