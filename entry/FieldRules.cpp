@@ -72,11 +72,11 @@ QString formatKm(int value) {
 KmExitResult EkmStandExit(const KmFields& f) {
     KmExitResult r = unchanged(f);
     const int reference = f.referenceKm;
-    const std::optional<int> distance = parseNumber(f.km);
+    const std::optional<int> typedDistance = parseNumber(f.km);
 
     if (isNumberEmpty(f.kmStand)) {
-        if (distance)
-            r.kmStand = formatKmStand(reference + *distance);
+        if (typedDistance)
+            r.kmStand = formatKmStand(reference + *typedDistance);
         return r;
     }
     const std::optional<int> stand = parseNumber(f.kmStand);
@@ -85,10 +85,15 @@ KmExitResult EkmStandExit(const KmFields& f) {
 
     if (*stand >= reference || f.cardMode) {
         if (f.kmStandEnabled) {
+            int distance = *stand - reference;
+            // A raw trip that starts below the last entry's reading: its own
+            // start gives the distance the mask can show.
+            if (distance < 0 && f.cardMode && f.rawStartKm)
+                distance = *stand - *f.rawStartKm;
             // A distance the field cannot hold would be cut off silently.
-            if (!fitsDistanceField(*stand - reference))
+            if (!fitsDistanceField(distance))
                 return inputError(f, field::EkmStand);
-            r.km = formatKm(*stand - reference);
+            r.km = formatKm(distance);
         }
         applyKmFormat(r);
         return r;
@@ -97,8 +102,8 @@ KmExitResult EkmStandExit(const KmFields& f) {
     // Manual mode, a reading below the last entry's: rebuilt from the distance.
     if (isNumberEmpty(f.km))
         r.kmStand = QString();
-    else if (distance)
-        r.kmStand = formatKmStand(reference + *distance);
+    else if (typedDistance)
+        r.kmStand = formatKmStand(reference + *typedDistance);
     else
         return inputError(f, field::Ekm);
     return r;

@@ -44,7 +44,8 @@ struct KmExitResult {
 };
 
 // EkmStandExit. Also refuses (as an input error) an arrival reading whose
-// distance to the reference would not fit the 4-digit distance field.
+// distance would not fit the 4-digit distance field (negative or above 9999);
+// in card mode a reading below the reference counts from the raw trip's start.
 KmExitResult EkmStandExit(const KmFields& fields);
 
 // EkmExit; the window calls it only while Ekm is enabled (it returns the texts

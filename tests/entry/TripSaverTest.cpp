@@ -1,0 +1,273 @@
+#include "entry/TripSaver.h"
+#include "entry/StandardTripStore.h"
+
+#include "app/DBAccess.h"
+#include "app/global.h"
+#include "tests/support/WorkDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace entry;
+using testsupport::WorkDirTest;
+
+namespace {
+
+const QDate kDay(2024, 6, 3);
+
+class TripSaverTest : public WorkDirTest {
+protected:
+    void SetUp() override {
+        WorkDirTest::SetUp();
+        gConnection->exec("UPDATE T_Optionen SET tFahrt=?, V=?", {10, 100});
+    }
+
+    int vehicle(const QString& name, int inputMethod, int deviceId = -1) {
+        TDataBase data(clock);
+        return data.InsertVehicle(name, "01.06.2024", 12300, 0, "01.01.2002", inputMethod,
+                                  deviceId);
+    }
+
+    qint64 rawTrip(const QString& key, const QDateTime& start, int startKm, int endKm) {
+        gConnection->exec("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
+                          "Zielkm, KFZid, CF, Art, Ort, Grund, Kat, bearbeitet) "
+                          "VALUES ('123', ?, ?, ?, ?, ?, ?, 0, 'D', '', '', '', 0)",
+                          {start, start, startKm, start.addSecs(3600), endKm, key});
+        return gConnection->lastInsertId();
+    }
+
+    // A business trip typed by hand after the opening entry (12300 km).
+    TripSnapshot manualTrip(int vehicleId) {
+        TripSnapshot s;
+        s.fields.abfahrt = "08:00";
+        s.fields.kalender = kDay;
+        s.fields.ankunft = "09:30";
+        s.fields.von = "Büro";
+        s.fields.nach = "Kunde";
+        s.fields.kmStand = "12345  ";
+        s.fields.km = "45  ";
+        s.fields.zweck = "Besuch";
+        s.fields.kind = TripKind::Geschaeftlich;
+        s.kategorie = kDefaultCategory;
+        s.fahrer = kNoInformation;
+        s.lastArrival = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+        s.referenceKm = 12300;
+        s.vehicleId = vehicleId;
+        return s;
+    }
+
+    int count(const QString& table) { return scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+    int idOf(const QString& table, const QString& name) {
+        return scalar("SELECT ID FROM " + table + " WHERE Bezeichnung=?", {name}).toInt();
+    }
+    db::Recordset lastEntry(int vehicleId) {
+        return gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1",
+                                  {vehicleId});
+    }
+    int bearbeitet(qint64 rawId) {
+        return scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {rawId}).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
+    const int car = vehicle("AB-CD 1234, Mercedes 500SL", 0);
+    gConnection->exec("INSERT INTO T_Orte (Bezeichnung) VALUES ('Kunde X')");
+    TripSnapshot s = manualTrip(car);
+    s.fields.nach = "Kunde \"O'Neil\" 100%"; // neither a quote nor a wildcard may leak
+    s.fahrer = "Max Müller";
+    s.bemerkung = "erste Zeile\nzweite Zeile mit 'Quote' und %\n";
+
+    const SaveOutcome outcome = saveTrip(*gConnection, dialogs, s);
+    ASSERT_TRUE(outcome.saved);
+    EXPECT_EQ(dialogs.beepCount(), 0);
+
+    db::Recordset e = lastEntry(car);
+    EXPECT_EQ(e["ID"].asInt64(), outcome.entryId);
+    EXPECT_EQ(e["AbDat"].asDateTime(), QDateTime(kDay, QTime(8, 0)));
+    EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay, QTime(9, 30)));
+    EXPECT_EQ(e["km_ab"].asInt(), 12300);
+    EXPECT_EQ(e["km_an"].asInt(), 12345);
+    EXPECT_EQ(e["Start"].asInt(), idOf("T_Orte", "Büro"));
+    EXPECT_EQ(e["Ziel"].asInt(), idOf("T_Orte", "Kunde \"O'Neil\" 100%"));
+    EXPECT_NE(e["Ziel"].asInt(), idOf("T_Orte", "Kunde X"));
+    EXPECT_EQ(e["Art"].asInt(), 4);
+    EXPECT_EQ(e["Zweck"].asInt(), idOf("T_Zweck", "Besuch"));
+    EXPECT_EQ(e["Kategorie"].asInt(), idOf("T_Kategorie", "Standard"));
+    EXPECT_EQ(e["Fahrer"].asInt(), idOf("T_Fahrer", "Max Müller"));
+    EXPECT_EQ(e["Bemerkung"].asString(), s.bemerkung);
+
+    // The next trip finds the names it added, runs over midnight and has no remark.
+    const int places = count("T_Orte");
+    TripSnapshot next = manualTrip(car);
+    next.fields.nach = s.fields.nach;
+    next.fields.abfahrt = "22:30";
+    next.fields.ankunft = "01:15";
+    next.lastArrival = QDateTime(kDay, QTime(9, 30));
+    next.referenceKm = 12345;
+    next.fields.kmStand = "12400";
+    ASSERT_TRUE(saveTrip(*gConnection, dialogs, next).saved);
+    EXPECT_EQ(count("T_Orte"), places);
+    EXPECT_EQ(count("T_Fahrer"), 2);
+    e = lastEntry(car);
+    EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay.addDays(1), QTime(1, 15)));
+    EXPECT_EQ(e["km_ab"].asInt(), 12345);
+    EXPECT_FALSE(e["Bemerkung"].isNull());
+    EXPECT_EQ(e["Bemerkung"].asString(), "");
+}
+
+TEST_F(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
+    const int car = vehicle("Golf", 0);
+    const int entries = count("T_vemo");
+    TripSnapshot s = manualTrip(car);
+    s.fields.nach = "Neuer Ort";
+    s.fields.zweck = kNoInformation;
+    s.kategorie = "Neue Kategorie";
+    dialogs.expectMessage("Sie müssen das Feld \"Zweck\" ausfüllen.");
+
+    const SaveOutcome outcome = saveTrip(*gConnection, dialogs, s);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.focusField, "Cbzweck");
+    EXPECT_EQ(dialogs.beepCount(), 1);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].icon, platform::Icon::Error);
+    EXPECT_EQ(count("T_vemo"), entries);
+    EXPECT_GT(idOf("T_Orte", "Neuer Ort"), 0);
+    EXPECT_GT(idOf("T_Kategorie", "Neue Kategorie"), 0);
+}
+
+TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
+    const int car = vehicle("Golf", 0);
+    TripSnapshot fast = manualTrip(car);
+    fast.fields.ankunft = "09:12";
+    fast.fields.km = "121";
+    dialogs.expectMessage("Die Durchschnittsgeschwindigkeit von 101 km/h überschreitet");
+    SaveOutcome outcome = saveTrip(*gConnection, dialogs, fast);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.focusField, "EAnkunft");
+
+    // A 9-hour trip asks; No refuses without a message, Yes saves.
+    TripSnapshot longTrip = manualTrip(car);
+    longTrip.fields.ankunft = "17:00";
+    dialogs.answerQuestion(false, "Die Fahrtzeit beträgt 09:00 h. Sind Sie sicher?");
+    outcome = saveTrip(*gConnection, dialogs, longTrip);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(outcome.focusField, "EAnkunft");
+    EXPECT_EQ(dialogs.messages().size(), 1); // only the speed message
+    EXPECT_EQ(dialogs.beepCount(), 2);
+
+    gConnection->exec("UPDATE T_Optionen SET tFahrt=?, V=?", {8, 110});
+    EXPECT_TRUE(saveTrip(*gConnection, dialogs, fast).saved);
+    dialogs.expectMessage("Die Fahrtzeit überschreitet die in den Optionen angegeben Zeit");
+    EXPECT_FALSE(saveTrip(*gConnection, dialogs, longTrip).saved);
+}
+
+TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
+    const QString name = "AB-C 1, Golf";
+    const int car = vehicle(name, 1, 7);
+    const QDateTime start(kDay, QTime(8, 0));
+    const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12310, 12350);
+    const qint64 sameTimeOtherCar = rawTrip(CardVehicleKey(8, "Polo"), start, 500, 520);
+
+    TripSnapshot s = manualTrip(car);
+    s.fields.cardMode = true;
+    s.fields.ankunft = "09:00";
+    s.fields.ankunftEnabled = false;
+    s.fields.von = kNoInformation; // the card gives no start place
+    s.fields.kmStand = "12350  ";
+    s.fields.km = "50  ";
+    s.fahrer = "Fahrer von Karte";
+    s.rawTrip = RawTripRef{raw, 12310, start};
+    s.lastArrival = QDateTime(kDay, QTime(9, 0)); // not checked in card mode
+
+    ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
+    db::Recordset e = lastEntry(car);
+    EXPECT_EQ(e["AbDat"].asDateTime(), start);
+    EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay, QTime(9, 0)));
+    EXPECT_EQ(e["km_ab"].asInt(), 12310); // the raw trip's own start reading
+    EXPECT_EQ(e["km_an"].asInt(), 12350);
+    EXPECT_EQ(e["Start"].asInt(), idOf("T_Orte", kNoInformation));
+    EXPECT_EQ(e["Fahrer"].asInt(), idOf("T_Fahrer", "Fahrer von Karte"));
+    EXPECT_NE(bearbeitet(raw), 0);
+    EXPECT_EQ(bearbeitet(sameTimeOtherCar), 0);
+
+    // The same raw trip a second time: refused, nothing written.
+    const int entries = count("T_vemo");
+    dialogs.expectMessage(kRawTripAlreadySaved);
+    const SaveOutcome again = saveTrip(*gConnection, dialogs, s);
+    EXPECT_FALSE(again.saved);
+    EXPECT_EQ(count("T_vemo"), entries);
+}
+
+TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {
+    const int car = vehicle("Golf", 1, 7);
+    const int entries = count("T_vemo");
+    const int places = count("T_Orte");
+    TripSnapshot s = manualTrip(car);
+    s.fields.cardMode = true;
+    s.fields.nach = "Irgendwo";
+    dialogs.expectMessage(kNoRawTripSelected);
+    const SaveOutcome outcome = saveTrip(*gConnection, dialogs, s);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(dialogs.beepCount(), 1);
+    EXPECT_EQ(count("T_vemo"), entries);
+    EXPECT_EQ(count("T_Orte"), places);
+}
+
+TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
+    const int car = vehicle("Golf", 0);
+    TripSnapshot s = manualTrip(car);
+    s.stammfahrt = true;
+    ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
+    EXPECT_EQ(dialogs.beepCount(), 0);
+    db::Recordset st = gConnection->query("SELECT * FROM T_STAMMFAHRTEN");
+    ASSERT_EQ(st.rowCount(), 1);
+    EXPECT_EQ(st["Von"].asInt(), idOf("T_Orte", "Büro"));
+    EXPECT_EQ(st["Nach"].asInt(), idOf("T_Orte", "Kunde"));
+    EXPECT_EQ(st["KM"].asInt(), 45);
+    EXPECT_EQ(st["Zweck"].asInt(), idOf("T_Zweck", "Besuch"));
+    EXPECT_EQ(st["Kategorie"].asInt(), idOf("T_Kategorie", "Standard"));
+    EXPECT_EQ(st["Art"].asInt(), 4);
+
+    // Same route again: only a beep, the trip itself is saved.
+    s.fields.abfahrt = "10:00";
+    s.fields.ankunft = "11:00";
+    s.lastArrival = QDateTime(kDay, QTime(9, 30));
+    const int entries = count("T_vemo");
+    ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
+    EXPECT_EQ(dialogs.beepCount(), 1);
+    EXPECT_EQ(count("T_vemo"), entries + 1);
+    EXPECT_EQ(count("T_STAMMFAHRTEN"), 1);
+
+    // Another kind is another standard trip.
+    StandardTrip other{st["Von"].asInt(),   st["Nach"].asInt(),      45,
+                       st["Zweck"].asInt(), st["Kategorie"].asInt(), 2};
+    EXPECT_FALSE(StammfahrtVorhanden(*gConnection, other));
+    other.art = 4;
+    EXPECT_TRUE(StammfahrtVorhanden(*gConnection, other));
+}
+
+TEST_F(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
+    const QString name = "AB-C 1, Golf";
+    const int car = vehicle(name, 1, 7);
+    const QDateTime start(kDay, QTime(8, 0));
+    const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12300, 12345);
+    TripSnapshot s = manualTrip(car);
+    s.fields.cardMode = true;
+    s.fields.ankunftEnabled = false;
+    s.stammfahrt = true;
+    s.rawTrip = RawTripRef{raw, 12300, start};
+    const int entries = count("T_vemo");
+
+    gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_STAMMFAHRTEN "
+                      "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END");
+    EXPECT_THROW(saveTrip(*gConnection, dialogs, s), db::DbError);
+    EXPECT_EQ(count("T_vemo"), entries);
+    EXPECT_EQ(bearbeitet(raw), 0);
+
+    // Once the fault is gone the raw trip is still there to be saved.
+    gConnection->exec("DROP TRIGGER refuse");
+    EXPECT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
+    EXPECT_EQ(count("T_vemo"), entries + 1);
+    EXPECT_NE(bearbeitet(raw), 0);
+}
