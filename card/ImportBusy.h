@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ImportStore.h"
+
+#include <QProgressDialog>
+
+namespace card {
+
+// Progress of a long step of the card import (reading, rating, storing),
+// shown only once the step takes longer than a moment. The work runs on the
+// user-interface thread; the dialog is window-modal and has no cancel button,
+// so nothing else in the window can run in between.
+class ImportBusy {
+public:
+    static constexpr int kShowAfterMs = 400;
+    static constexpr int kStep = 2048; // rows between two updates
+
+    ImportBusy(QWidget* parent, const QString& label);
+    ~ImportBusy();
+    ImportBusy(const ImportBusy&) = delete;
+    ImportBusy& operator=(const ImportBusy&) = delete;
+
+    void update(int done, int total);
+    ImportProgress callback();
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace card

@@ -1,0 +1,226 @@
+#include "ImportStore.h"
+
+#include "app/global.h"
+#include "db/DateTimeText.h"
+#include "platform/Clock.h"
+
+#include <QSet>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace card {
+
+namespace {
+
+const QDate kCardEpoch(1980, 1, 1);
+constexpr int kProgressStep = 2048;
+
+void putDigits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// Card seconds of a stored Date/Time text; nullopt for Null or a text that is
+// no card time.
+std::optional<quint32> cardSecondsOfStorage(const QVariant& stored) {
+    if (stored.isNull())
+        return std::nullopt;
+    const std::optional<QDateTime> moment = db::datetext::fromStorage(stored.toString());
+    if (!moment)
+        return std::nullopt;
+    const qint64 seconds =
+        kCardEpoch.daysTo(moment->date()) * 86400 + moment->time().msecsSinceStartOfDay() / 1000;
+    if (seconds <= 0 || seconds > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return quint32(seconds);
+}
+
+QVariant timeParam(quint32 raw) {
+    const std::optional<QString> text = CardTimeStorage(raw);
+    return text ? QVariant(*text) : QVariant();
+}
+
+// A trip as T_basis identifies it for one card: vehicle key, start, start km.
+using TripKey = std::pair<QString, quint64>;
+quint64 packStart(quint32 startRaw, qint32 startKm) {
+    return (quint64(startRaw) << 32) | quint32(startKm);
+}
+
+bool isAccepted(const ImportTrip& trip) {
+    return !trip.rejected;
+}
+
+// The trips of this card that T_basis holds already within the time span of
+// the trips about to be stored (and those without start time).
+QSet<TripKey> storedTrips(const ImportData& data, const QString& cardId) {
+    QSet<int> keys;
+    quint32 first = std::numeric_limits<quint32>::max();
+    quint32 last = 0;
+    for (const ImportTrip& trip : data.trips) {
+        if (!isAccepted(trip))
+            continue;
+        keys.insert(trip.key);
+        if (trip.startRaw != 0) {
+            first = std::min(first, trip.startRaw);
+            last = std::max(last, trip.startRaw);
+        }
+    }
+    QSet<TripKey> stored;
+    if (keys.isEmpty())
+        return stored;
+    const QVariant from = first <= last ? timeParam(first) : QVariant(QString());
+    const QVariant to = first <= last ? timeParam(last) : QVariant(QString());
+    db::Statement select(*gConnection,
+                         QStringLiteral("SELECT Startzeit, Startkm FROM T_basis "
+                                        "WHERE KFZid=? AND CFID=? "
+                                        "AND (Startzeit IS NULL OR Startzeit BETWEEN ? AND ?)"));
+    for (const int key : keys) {
+        const QString& keyText = data.texts.text(key);
+        select.reset();
+        select.bind({keyText, cardId, from, to});
+        while (select.step()) {
+            const quint32 start = cardSecondsOfStorage(select.value(0)).value_or(0);
+            stored.insert({keyText, packStart(start, qint32(select.value(1).toLongLong()))});
+        }
+    }
+    return stored;
+}
+
+// Import time of each row, formatted once per second.
+class ImportTimeText {
+public:
+    explicit ImportTimeText(platform::Clock& clock) : m_clock(clock) {}
+    const QString& now() {
+        const QDateTime moment = m_clock.now();
+        const qint64 second = moment.toMSecsSinceEpoch() / 1000;
+        if (second != m_second || m_text.isEmpty()) {
+            m_second = second;
+            m_text = db::datetext::toStorage(moment);
+        }
+        return m_text;
+    }
+
+private:
+    platform::Clock& m_clock;
+    qint64 m_second = 0;
+    QString m_text;
+};
+
+} // namespace
+
+std::optional<QString> CardTimeStorage(quint32 raw) {
+    if (raw == 0)
+        return std::nullopt;
+    int year = 0, month = 0, day = 0;
+    kCardEpoch.addDays(raw / 86400).getDate(&year, &month, &day);
+    const quint32 time = raw % 86400;
+    char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
+                     ' ', '0', '0', ':', '0', '0', ':', '0', '0'};
+    putDigits(text, year, 4);
+    putDigits(text + 5, month, 2);
+    putDigits(text + 8, day, 2);
+    putDigits(text + 11, int(time / 3600), 2);
+    putDigits(text + 14, int(time % 3600 / 60), 2);
+    putDigits(text + 17, int(time % 60), 2);
+    return QString::fromLatin1(text, 19);
+}
+
+StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::Clock& clock,
+                       const ImportProgress& progress) {
+    StoreResult result;
+    const int total = int(data.trips.size());
+    db::Transaction transaction(*gConnection);
+    QSet<TripKey> stored = storedTrips(data, cardId);
+    db::Statement insert(
+        *gConnection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
+                                     "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    ImportTimeText importTime(clock);
+    for (int r = 0; r < total; ++r) {
+        if (progress && r % kProgressStep == 0)
+            progress(r, total);
+        const ImportTrip& trip = data.trips[std::size_t(r)];
+        if (!isAccepted(trip))
+            continue;
+        const QString& keyText = data.texts.text(trip.key);
+        const TripKey tripKey{keyText, packStart(trip.startRaw, trip.startKm)};
+        if (stored.contains(tripKey)) {
+            ++result.alreadyStored;
+            continue;
+        }
+        stored.insert(tripKey);
+        insert.execute({cardId, importTime.now(), timeParam(trip.startRaw), trip.startKm,
+                        timeParam(trip.endRaw), trip.endKm, keyText, trip.cardInserted ? 0 : 1,
+                        KindText(trip), PlaceText(trip, data.texts), data.texts.text(trip.reason),
+                        data.texts.text(trip.category)});
+        ++result.stored;
+    }
+    transaction.commit();
+    if (progress)
+        progress(total, total);
+    return result;
+}
+
+void LoadStoredMarks(ImportData& data, const QString& cardId) {
+    db::Statement select(*gConnection,
+                         QStringLiteral("SELECT ID, Bemerkung FROM T_Merkpunkte WHERE Zeit IS ? "
+                                        "AND KM=? AND Fahrer=? AND KFZ=? ORDER BY ID LIMIT 1"));
+    for (ImportMark& mark : data.marks) {
+        select.reset();
+        select.bind({timeParam(mark.timeRaw), mark.km, cardId, data.texts.text(mark.key)});
+        if (!select.step())
+            continue;
+        mark.storedId = select.value(0).toLongLong();
+        mark.storedRemark = select.value(1).toString();
+        mark.remark = mark.storedRemark;
+    }
+}
+
+void StoreMarksAndDriver(ImportData& data, const QString& cardId,
+                         const std::optional<QString>& driverName) {
+    std::vector<std::pair<std::size_t, qint64>> inserted;
+    db::Transaction transaction(*gConnection);
+    db::Statement insert(*gConnection,
+                         QStringLiteral("INSERT INTO T_Merkpunkte (Zeit, KM, Bemerkung, Fahrer, "
+                                        "KFZ) VALUES (?, ?, ?, ?, ?)"));
+    db::Statement update(*gConnection,
+                         QStringLiteral("UPDATE T_Merkpunkte SET Bemerkung=? WHERE ID=?"));
+    for (std::size_t i = 0; i < data.marks.size(); ++i) {
+        const ImportMark& mark = data.marks[i];
+        if (mark.storedId == 0) {
+            insert.execute(
+                {timeParam(mark.timeRaw), mark.km, mark.remark, cardId, data.texts.text(mark.key)});
+            inserted.emplace_back(i, gConnection->lastInsertId());
+        } else if (mark.remark != mark.storedRemark) {
+            update.execute({mark.remark, mark.storedId});
+        }
+    }
+    if (driverName) {
+        db::Recordset driver = gConnection->query(
+            QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? ORDER BY ID LIMIT 1"),
+            {*driverName});
+        qint64 driverId = 0;
+        if (driver.isEmpty()) {
+            gConnection->exec(
+                QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
+                {*driverName, QString()});
+            driverId = gConnection->lastInsertId();
+        } else {
+            driverId = driver["ID"].asInt64();
+        }
+        if (gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId})
+                .isEmpty())
+            gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
+                              {cardId, driverId});
+    }
+    transaction.commit();
+    for (const auto& [index, id] : inserted)
+        data.marks[index].storedId = id;
+    for (ImportMark& mark : data.marks)
+        mark.storedRemark = mark.remark;
+}
+
+} // namespace card
