@@ -73,13 +73,14 @@ std::vector<CardRecord> readRecords(QIODevice& device, const QString& path) {
     seekTo(device, path, kDataStart, false);
 
     QByteArray chunk(kChunkBlocks * kBlockSize, Qt::Uninitialized);
+    format::TextCache texts;
     for (;;) {
         const qint64 n = readFully(device, path, chunk.data(), chunk.size());
         for (qint64 offset = 0; offset + kBlockSize <= n; offset += kBlockSize) {
             const QByteArrayView block(chunk.constData() + offset, kBlockSize);
             if (format::endsData(block))
                 return records;
-            records.push_back(format::decodeRecord(block));
+            records.push_back(format::decodeRecord(block, texts));
         }
         if (n < chunk.size())
             return records; // end of file; a shorter rest is no record

@@ -2,6 +2,8 @@
 
 #include "platform/Win1252.h"
 
+#include <cstring>
+
 namespace card::format {
 
 namespace {
@@ -123,7 +125,21 @@ bool endsData(QByteArrayView block) {
     return first == 0x00 || first == 0xFF;
 }
 
-CardRecord decodeRecord(QByteArrayView block) {
+QString TextCache::text(const char* field) {
+    quint64 words[4];
+    std::memcpy(words, field, sizeof words);
+    const quint64 mixed = words[0] * 0x9E3779B97F4A7C15ull ^ words[1] * 0xC2B2AE3D27D4EB4Full ^
+                          words[2] * 0x165667B19E3779F9ull ^ words[3] * 0x27D4EB2F165667C5ull;
+    Entry& entry = m_entries[(mixed >> 58) % m_entries.size()];
+    if (!entry.used || std::memcmp(entry.raw.data(), field, kSlotSize) != 0) {
+        std::memcpy(entry.raw.data(), field, kSlotSize);
+        entry.text = textField(field);
+        entry.used = true;
+    }
+    return entry.text;
+}
+
+CardRecord decodeRecord(QByteArrayView block, TextCache& texts) {
     Q_ASSERT(block.size() >= kRecordBytes);
     const char* p = block.data();
     CardRecord record;
@@ -134,9 +150,9 @@ CardRecord decodeRecord(QByteArrayView block) {
     record.vehicleNumber = qint32(bigEndian(p + 16));
     record.cardStatus = quint8(p[20]);
     record.kind = kindLetter(uchar(p[24]));
-    record.place = textField(p + 32);
-    record.reason = textField(p + 64);
-    record.category = textField(p + 96);
+    record.place = texts.text(p + 32);
+    record.reason = texts.text(p + 64);
+    record.category = texts.text(p + 96);
     return record;
 }
 

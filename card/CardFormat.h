@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <array>
 
 // Byte layout of the card data file, without any file access: the header with
 // its three lists and the 512-byte record blocks.
@@ -29,8 +30,24 @@ QByteArray buildHeader(const CardLists& lists);
 // True when this block is not a record: it ends the data.
 bool endsData(QByteArrayView block);
 
+// Decoded text fields by their 32 raw bytes. The device copies list entries
+// into the records, so a card holds few distinct texts; sharing them saves
+// decoding and memory on a full card.
+class TextCache {
+public:
+    QString text(const char* field);
+
+private:
+    struct Entry {
+        std::array<char, kSlotSize> raw{};
+        QString text;
+        bool used = false;
+    };
+    std::array<Entry, 64> m_entries;
+};
+
 // One record from a block of at least kRecordBytes bytes that does not end the data.
-CardRecord decodeRecord(QByteArrayView block);
+CardRecord decodeRecord(QByteArrayView block, TextCache& texts);
 
 // Data blocks of the template "travio-cf.dat": 3072 + 27 000 x 512 = 13 827 072
 // bytes, which leave room for the file system on the smallest card that the

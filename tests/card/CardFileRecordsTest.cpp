@@ -179,13 +179,20 @@ TEST_F(CardFileRecordsTest, EndOfData) {
 TEST_F(CardFileRecordsTest, ReadsAcrossManyBlocksUpToTheEndMark) {
     for (const int count : {255, 256, 257, 700}) {
         CardFileBuilder builder;
-        for (int i = 0; i < count; ++i)
-            builder.trip(CardTrip::at(at(2004, 3, 2, 7, 15, 0).addSecs(i * 60), i));
+        for (int i = 0; i < count; ++i) {
+            CardTrip trip = CardTrip::at(at(2004, 3, 2, 7, 15, 0).addSecs(i * 60), i);
+            trip.place = QString("Ort %1").arg(i % 100); // more texts than are kept shared
+            trip.category = i % 2 ? "Standard" : "";
+            builder.trip(trip);
+        }
         builder.padTo(card::kDataStart + 2000 * card::kBlockSize);
         const std::vector<CardRecord> records = read(builder);
         ASSERT_EQ(records.size(), std::size_t(count));
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             ASSERT_EQ(records[i].startKm, i);
+            ASSERT_EQ(records[i].place, QString("Ort %1").arg(i % 100));
+            ASSERT_EQ(records[i].category, i % 2 ? "Standard" : "");
+        }
     }
 }
 
