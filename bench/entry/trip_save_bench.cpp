@@ -1,0 +1,267 @@
+// Saving a trip and reloading what the trip entry window shows afterwards,
+// for a vehicle whose logbook holds 100 000 entries, with 300 names in each
+// list and 2 000 raw trips waiting. Each iteration saves one trip; the
+// aggregates report the median over the repetitions (target: 50 ms).
+
+#include "entry/TripSaver.h"
+
+#include "app/DBAccess.h"
+#include "app/global.h"
+#include "db/Connection.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr int kNames = 300;
+constexpr int kRawTrips = 2000;
+const QString kCarName = QStringLiteral("B-XY 42, Testwagen");
+constexpr int kDeviceId = 42;
+const QDateTime kFirstDeparture(QDate(2003, 1, 1), QTime(8, 0));
+
+struct Fixture {
+    QTemporaryDir dir;
+    platform::FakeClock clock;
+    int manualCar = 0;
+    int cardCar = 0;
+    int nextSlot = 0; // hours after the last logbook entry
+    int reference = 0;
+    qint64 nextRawTrip = 0;
+};
+
+void fillLogbook(int car, int startKm) {
+    db::Transaction transaction(*gConnection);
+    db::Statement insert(*gConnection,
+                         "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
+                         "Zweck, Kategorie, Fahrer, Bemerkung) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, 4, 1, 1, 1, '')");
+    for (int i = 0; i < kEntries; ++i) {
+        const QDateTime departure = kFirstDeparture.addSecs(qint64(i) * 6 * 3600);
+        const int km = startKm + i * 10;
+        insert.execute({car, departure, departure.addSecs(1800), km, km + 10, 1 + i % kNames,
+                        1 + (i + 1) % kNames});
+    }
+    transaction.commit();
+}
+
+void fillLists() {
+    db::Transaction transaction(*gConnection);
+    for (const char* table : {"T_Orte", "T_Zweck", "T_Kategorie", "T_Fahrer"}) {
+        db::Statement insert(
+            *gConnection,
+            QStringLiteral("INSERT INTO %1 (Bezeichnung) VALUES (?)").arg(QLatin1String(table)));
+        for (int i = 0; i < kNames; ++i)
+            insert.execute({QStringLiteral("Name %1").arg(i, 5, 10, QLatin1Char('0'))});
+    }
+    transaction.commit();
+}
+
+qint64 fillRawTrips(const QString& key, const QDateTime& after, int startKm) {
+    db::Transaction transaction(*gConnection);
+    db::Statement insert(*gConnection,
+                         "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
+                         "Zielkm, KFZid, CF, Art, Ort, Grund, Kat, bearbeitet) "
+                         "VALUES ('1234', ?, ?, ?, ?, ?, ?, 0, 'D', 'Name 00001', "
+                         "'Name 00002', 'Name 00003', 0)");
+    qint64 first = 0;
+    for (int i = 0; i < kRawTrips; ++i) {
+        const QDateTime start = after.addSecs(qint64(i + 1) * 3600);
+        insert.execute(
+            {start, start, startKm + i * 10, start.addSecs(1800), startKm + i * 10 + 10, key});
+        if (i == 0)
+            first = gConnection->lastInsertId();
+    }
+    transaction.commit();
+    return first;
+}
+
+Fixture& fixture() {
+    static Fixture* f = [] {
+        auto* fx = new Fixture;
+        QFile::copy(QStringLiteral(TRAVIO_DELIVERED_DB), fx->dir.filePath(kDatabaseFileName));
+        QFile::setPermissions(fx->dir.filePath(kDatabaseFileName),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir::setCurrent(fx->dir.path());
+        gWorkDir = fx->dir.path();
+        OpenDatabase();
+        TDataBase data(fx->clock);
+        fx->manualCar = data.InsertVehicle(kCarName, "01.01.2003", 10000, 0, "01.01.2002", 0, -1);
+        fx->cardCar = data.InsertVehicle("C-AR 7, Kartenwagen", "01.01.2003", 10000, 0,
+                                         "01.01.2002", 1, kDeviceId);
+        fillLists();
+        fillLogbook(fx->manualCar, 10000);
+        fillLogbook(fx->cardCar, 10000);
+        fx->reference = 10000 + (kEntries - 1) * 10 + 10;
+        const QDateTime lastDeparture = kFirstDeparture.addSecs(qint64(kEntries - 1) * 6 * 3600);
+        fx->nextRawTrip = fillRawTrips(CardVehicleKey(kDeviceId, "C-AR 7, Kartenwagen"),
+                                       lastDeparture, fx->reference);
+        gConnection->exec("UPDATE T_Optionen SET tFahrt=?, V=?", {12, 150});
+        return fx;
+    }();
+    return *f;
+}
+
+// What the window reads again after a save: the two newest entries, the
+// name lists, the standard trips and (card mode) the waiting raw trips.
+void reloadLikeTheWindow(int car, bool cardMode) {
+    benchmark::DoNotOptimize(gConnection->query(
+        "SELECT ID, AbDat, AnDat, km_an, Start, Ziel, Art, Zweck, Kategorie, Fahrer FROM T_vemo "
+        "WHERE KFZ=? ORDER BY AbDat DESC, ID DESC LIMIT 2",
+        {car}));
+    for (const char* sql :
+         {"SELECT ID, Bezeichnung FROM T_Orte ORDER BY Bezeichnung",
+          "SELECT ID, Bezeichnung FROM T_Zweck ORDER BY Bezeichnung",
+          "SELECT ID, Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung",
+          "SELECT ID, Bezeichnung FROM T_Fahrer ORDER BY ID", "SELECT * FROM T_STAMMFAHRTEN"})
+        benchmark::DoNotOptimize(gConnection->query(sql));
+    if (cardMode)
+        benchmark::DoNotOptimize(gConnection->query(
+            "SELECT * FROM T_basis WHERE KFZid=? AND Art<>'M' AND bearbeitet=0 ORDER BY Startzeit",
+            {CardVehicleKey(kDeviceId, "C-AR 7, Kartenwagen")}));
+}
+
+entry::TripSnapshot manualSnapshot(Fixture& f) {
+    const QDateTime lastArrival =
+        kFirstDeparture.addSecs(qint64(kEntries - 1) * 6 * 3600 + 1800 + qint64(f.nextSlot) * 3600);
+    const QDateTime departure = lastArrival.addSecs(3600);
+    entry::TripSnapshot s;
+    s.fields.abfahrt = departure.time().toString("hh:mm");
+    s.fields.kalender = departure.date();
+    s.fields.ankunft = departure.addSecs(1800).time().toString("hh:mm");
+    s.fields.von = "Name 00001";
+    s.fields.nach = "Name 00002";
+    s.fields.kmStand = QString::number(f.reference + 20);
+    s.fields.km = "20";
+    s.fields.zweck = "Name 00003";
+    s.kategorie = "Name 00004";
+    s.fahrer = "keine Angabe";
+    s.stammfahrt = true;
+    s.lastArrival = lastArrival;
+    s.referenceKm = f.reference;
+    s.vehicleId = f.manualCar;
+    return s;
+}
+
+void BM_SaveAndReloadManual(benchmark::State& state) {
+    Fixture& f = fixture();
+    platform::ScriptedDialogs dialogs;
+    for (auto _ : state) {
+        const entry::TripSnapshot s = manualSnapshot(f);
+        if (!entry::saveTrip(*gConnection, dialogs, s).saved) {
+            state.SkipWithError("trip refused");
+            break;
+        }
+        f.nextSlot += 2;
+        f.reference += 20;
+        reloadLikeTheWindow(f.manualCar, false);
+    }
+}
+
+void BM_SaveAndReloadCard(benchmark::State& state) {
+    Fixture& f = fixture();
+    platform::ScriptedDialogs dialogs;
+    for (auto _ : state) {
+        db::Recordset raw = gConnection->query(
+            "SELECT ID, Startzeit, Startkm, Zielkm FROM T_basis WHERE ID=?", {f.nextRawTrip});
+        const QDateTime start = raw["Startzeit"].asDateTime();
+        entry::TripSnapshot s;
+        s.fields.cardMode = true;
+        s.fields.abfahrt = start.time().toString("hh:mm");
+        s.fields.kalender = start.date();
+        s.fields.ankunft = start.addSecs(1800).time().toString("hh:mm");
+        s.fields.ankunftEnabled = false;
+        s.fields.von = "keine Angabe";
+        s.fields.nach = "Name 00001";
+        s.fields.kmStand = raw["Zielkm"].asString();
+        s.fields.km = "10";
+        s.fields.zweck = "Name 00002";
+        s.kategorie = "Name 00003";
+        s.fahrer = "keine Angabe";
+        s.rawTrip = entry::RawTripRef{f.nextRawTrip, raw["Startkm"].asInt(), start};
+        s.referenceKm = raw["Startkm"].asInt();
+        s.vehicleId = f.cardCar;
+        if (!entry::saveTrip(*gConnection, dialogs, s).saved) {
+            state.SkipWithError("raw trip refused");
+            break;
+        }
+        ++f.nextRawTrip;
+        reloadLikeTheWindow(f.cardCar, true);
+    }
+}
+
+// The two halves of the manual figure, and the floor under the save: one
+// committed transaction on this disk.
+void BM_SaveOnly(benchmark::State& state) {
+    Fixture& f = fixture();
+    platform::ScriptedDialogs dialogs;
+    for (auto _ : state) {
+        const entry::TripSnapshot s = manualSnapshot(f);
+        if (!entry::saveTrip(*gConnection, dialogs, s).saved) {
+            state.SkipWithError("trip refused");
+            break;
+        }
+        f.nextSlot += 2;
+        f.reference += 20;
+    }
+}
+
+void BM_ReloadOnly(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state)
+        reloadLikeTheWindow(f.cardCar, true);
+}
+
+void BM_EmptyCommit(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        db::Transaction transaction(*gConnection);
+        gConnection->exec("UPDATE T_Optionen SET KFZ=KFZ");
+        transaction.commit();
+    }
+}
+
+BENCHMARK(BM_SaveAndReloadManual)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveAndReloadCard)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_SaveOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReloadOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyCommit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gConnection.reset();
+    db::Connection::dropSharedHandle();
+    return 0;
+}
