@@ -57,6 +57,9 @@ private:
 };
 
 // Seconds since 01.01.1980 00:00 (device local time); nullopt for "no time".
+// The result is the device's wall-clock time; it carries Qt::UTC only so that
+// no time zone or daylight-saving rule shifts it (02:30 on the night the
+// clocks go forward stays 02:30): use date() and time(), don't convert it.
 std::optional<QDateTime> DecodeCardTime(quint32 seconds);
 
 // True when the file starts with "FahrtenBuch". Otherwise shows

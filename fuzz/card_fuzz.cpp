@@ -1,6 +1,7 @@
 // Reads the lists and records of a card file from arbitrary bytes and checks
 // what must hold for any file: no read past the end, no more records than
-// whole blocks, texts trimmed, lists that read back as they were written.
+// whole blocks, texts trimmed, shared texts equal to a fresh decode, lists
+// that read back as they were written.
 
 #include "card/CardFileIo.h"
 #include "card/CardFormat.h"
@@ -49,7 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               ? (qint64(size) - card::kDataStart) / card::kBlockSize
                               : 0;
     check(qint64(records.size()) <= blocks);
-    for (const card::CardRecord& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const card::CardRecord& record = records[i];
+        // the shared texts of a whole read equal a fresh decode of the block
+        card::format::TextCache fresh;
+        const card::CardRecord alone = card::format::decodeRecord(
+            QByteArrayView(bytes).sliced(card::kDataStart + qsizetype(i) * card::kBlockSize,
+                                         card::kBlockSize),
+            fresh);
+        check(alone.place == record.place && alone.reason == record.reason &&
+              alone.category == record.category && alone.kind == record.kind &&
+              alone.startKm == record.startKm && alone.endTimeRaw == record.endTimeRaw);
         check(record.startTimeRaw != 0 && (record.startTimeRaw >> 24) != 0xFF);
         check(record.kind.unicode() > 0x20 && record.kind.unicode() < 0x7F);
         for (const QString* text : {&record.place, &record.reason, &record.category}) {
