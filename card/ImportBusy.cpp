@@ -9,6 +9,7 @@ ImportBusy::ImportBusy(QWidget* parent, const QString& label) : m_dialog(parent)
     m_dialog.setWindowModality(Qt::WindowModal);
     m_dialog.setMinimumDuration(kShowAfterMs);
     m_dialog.setAutoClose(true);
+    m_dialog.setRange(0, kScale);
 }
 
 ImportBusy::~ImportBusy() {
@@ -16,13 +17,15 @@ ImportBusy::~ImportBusy() {
 }
 
 void ImportBusy::update(int done, int total) {
-    if (m_dialog.maximum() != total)
-        m_dialog.setMaximum(std::max(total, 1));
-    m_dialog.setValue(std::min(done, m_dialog.maximum()));
+    const qint64 value = total > 0 ? qint64(done) * kScale / total : kScale;
+    m_dialog.setValue(int(std::clamp<qint64>(value, 0, kScale)));
 }
 
-ImportProgress ImportBusy::callback() {
-    return [this](int done, int total) { update(done, total); };
+ImportProgress ImportBusy::part(int index, int parts) {
+    return [this, index, parts](int done, int total) {
+        const qint64 within = total > 0 ? qint64(done) * kScale / total : kScale;
+        update(int((index * qint64(kScale) + within) / parts), kScale);
+    };
 }
 
 } // namespace card

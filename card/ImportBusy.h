@@ -21,9 +21,11 @@ public:
     ImportBusy& operator=(const ImportBusy&) = delete;
 
     void update(int done, int total);
-    ImportProgress callback();
+    // Reports of part `index` (0-based) of `parts` equal parts of the step.
+    ImportProgress part(int index, int parts);
 
 private:
+    static constexpr int kScale = 1000;
     QProgressDialog m_dialog;
 };
 

@@ -2,6 +2,7 @@
 
 #include "CardFile.h"
 #include "ImportBusy.h"
+#include "ImportCardRead.h"
 #include "ImportMarkModel.h"
 #include "ImportStore.h"
 #include "ImportTripModel.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -32,8 +34,18 @@ constexpr int kMargin = 15;
 constexpr int kPagesTop = 140;
 constexpr int kListLeft = 4;
 constexpr int kListTop = 4;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kListWidthReduction = 55; // the lists are this much narrower than the window
 const int kTripColumnWidths[] = {108, 45, 118, 46, 57, 21, 16, 88, 94, 103, 16};
 const int kMarkColumnWidths[] = {108, 45, 118, 451};
+// The widest usual content of the columns whose texts have a fixed form.
+const char* const kTimeSample = "00.00.0000 00:00:00";
+const char* const kKmSample = "0000000";
+const char* const kTripSamples[] = {kTimeSample, kKmSample, kTimeSample, kKmSample, "", "OK",
+                                    "W",         "",        "",          "",        ""};
+const char* const kMarkSamples[] = {kTimeSample, kKmSample, "", ""};
+constexpr int kCellPadding = 10;
 
 // The rating cell is filled with its colour also in the selected row, so the
 // selection never hides whether a trip will be stored.
@@ -60,8 +72,25 @@ QFrame* colourBox(QWidget* parent, const QColor& colour) {
     return box;
 }
 
+// The designed widths, widened where the font needs more room for the header
+// or for the usual content, so that times and readings are not cut off.
+void setColumnWidths(QTableView* view, const int* widths, const char* const* samples, int columns) {
+    const QFontMetrics cells = view->fontMetrics();
+    const QFontMetrics header = view->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < columns; ++c) {
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        int width = widths[c];
+        if (!title.isEmpty())
+            width = std::max(width, header.horizontalAdvance(title) + kCellPadding + 4);
+        if (*samples[c])
+            width = std::max(width, cells.horizontalAdvance(QString::fromLatin1(samples[c])) +
+                                        kCellPadding);
+        view->setColumnWidth(c, width);
+    }
+}
+
 QTableView* listView(QWidget* parent, const QString& name, QAbstractItemModel* model,
-                     const int* widths, int columns) {
+                     const int* widths, const char* const* samples, int columns) {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
     view->setModel(model);
@@ -74,8 +103,7 @@ QTableView* listView(QWidget* parent, const QString& name, QAbstractItemModel* m
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setMinimumSectionSize(8);
     view->setWordWrap(false);
-    for (int c = 0; c < columns; ++c)
-        view->setColumnWidth(c, widths[c]);
+    setColumnWidths(view, widths, samples, columns);
     return view;
 }
 
@@ -88,7 +116,12 @@ TF_TR_V_OK::TF_TR_V_OK(platform::UserDialogs& dialogs, platform::Clock& clock,
     setWindowTitle(QStringLiteral("Verzeichnis prüfen und Daten einlesen"));
     buildWidgets();
     setMinimumSize(kMinWidth, kMinHeight);
-    resize(800, 600);
+    // 800 x 600, or wide enough that every column of the trip list, the
+    // rating above all, shows without scrolling in this font.
+    const int listWidth = StringGrid1->horizontalHeader()->length() +
+                          StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                          2 * StringGrid1->frameWidth();
+    resize(std::max(kWidth, listWidth + kListWidthReduction), kHeight);
 }
 
 TF_TR_V_OK::~TF_TR_V_OK() = default;
@@ -167,11 +200,11 @@ void TF_TR_V_OK::buildWidgets() {
     PageControl->addTab(markPage, QStringLiteral("Merkpunkte"));
 
     StringGrid1 = listView(tripPage, QStringLiteral("StringGrid1"), m_tripModel, kTripColumnWidths,
-                           int(std::size(kTripColumnWidths)));
+                           kTripSamples, int(std::size(kTripColumnWidths)));
     StringGrid1->setItemDelegateForColumn(card::ImportTripModel::kRatingColumn,
                                           new RatingDelegate(StringGrid1));
     SGMerkPunkte = listView(markPage, QStringLiteral("SGMerkPunkte"), m_markModel,
-                            kMarkColumnWidths, int(std::size(kMarkColumnWidths)));
+                            kMarkColumnWidths, kMarkSamples, int(std::size(kMarkColumnWidths)));
 
     connect(BtAendern, &QPushButton::clicked, this, &TF_TR_V_OK::BtAendernClick);
     connect(BtOK, &QPushButton::clicked, this, &TF_TR_V_OK::BtOKClick);
@@ -267,9 +300,10 @@ void TF_TR_V_OK::BtOKClick() {
 }
 
 bool TF_TR_V_OK::readRecords() {
+    card::ImportBusy busy(this, QStringLiteral("Die Speicherkarte wird eingelesen …"));
     std::vector<card::CardRecord> records;
     try {
-        records = card::ReadCardRecords(m_path);
+        records = card::ReadCardRecordsWithProgress(m_path, busy.part(0, 2));
     } catch (const card::CardFileError& error) {
         m_dialogs.message(error.message(), platform::Icon::Warning);
         return false;
@@ -282,21 +316,19 @@ bool TF_TR_V_OK::readRecords() {
         m_tripModel->setSource(&m_data);
         m_markModel->setSource(&m_data);
     });
-    {
-        card::ImportBusy busy(this, QStringLiteral("Die Speicherkarte wird eingelesen …"));
-        card::ImportVehicles vehicles(m_dialogs, m_clock);
-        const int total = int(records.size());
-        m_data.trips.reserve(records.size());
-        for (int i = 0; i < total; ++i) {
-            if (i % card::ImportBusy::kStep == 0)
-                busy.update(i, total);
-            const card::CardRecord& record = records[std::size_t(i)];
-            card::AppendRecord(m_data, record, vehicles.keyFor(record));
-        }
-        records = {};
-        card::LoadStoredMarks(m_data, ECFID->text());
-        busy.update(total, total);
+    const card::ImportProgress rows = busy.part(1, 2);
+    card::ImportVehicles vehicles(m_dialogs, m_clock);
+    const int total = int(records.size());
+    m_data.trips.reserve(records.size());
+    for (int i = 0; i < total; ++i) {
+        if (i % card::ImportBusy::kStep == 0)
+            rows(i, total);
+        const card::CardRecord& record = records[std::size_t(i)];
+        card::AppendRecord(m_data, record, vehicles.keyFor(record));
     }
+    records = {};
+    card::LoadStoredMarks(m_data, ECFID->text());
+    rows(total, total);
     return true;
 }
 
@@ -346,7 +378,7 @@ void TF_TR_V_OK::SGMerkPunkteClick(const QModelIndex& index) {
 void TF_TR_V_OK::BtSpeichernClick() {
     {
         card::ImportBusy busy(this, QStringLiteral("Die Fahrten werden übernommen …"));
-        card::StoreTrips(m_data, ECFID->text(), m_clock, busy.callback());
+        card::StoreTrips(m_data, ECFID->text(), m_clock, busy.part(0, 1));
     }
     // Only now that the trips are safely stored may the card forget them.
     try {
@@ -391,6 +423,6 @@ void TF_TR_V_OK::closeEvent(QCloseEvent* event) {
 void TF_TR_V_OK::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     PageControl->setGeometry(kMargin, kPagesTop, width() - 30, height() - 150);
-    StringGrid1->setGeometry(kListLeft, kListTop, width() - 55, height() - 180);
-    SGMerkPunkte->setGeometry(kListLeft, kListTop, width() - 55, height() - 180);
+    StringGrid1->setGeometry(kListLeft, kListTop, width() - kListWidthReduction, height() - 180);
+    SGMerkPunkte->setGeometry(kListLeft, kListTop, width() - kListWidthReduction, height() - 180);
 }

@@ -1,8 +1,10 @@
 #include "card/ImportRows.h"
+#include "card/ImportCardRead.h"
 #include "card/ImportStore.h"
 #include "db/DateTimeText.h"
 #include "tests/support/CardFileBuilder.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using card::CardRecord;
@@ -130,4 +132,26 @@ TEST(ImportRowsTest, CardTimesAsShownAndAsStored) {
             EXPECT_EQ(*c.stored, db::datetext::toStorage(*card::DecodeCardTime(c.raw)));
         }
     }
+}
+
+TEST(ImportRowsTest, ReadingReportsHowFarItHasGot) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("daten.txt");
+    CardFileBuilder builder;
+    for (int i = 0; i < 600; ++i)
+        builder.trip(testsupport::CardTrip::at(kMorning.addSecs(i * 3600), 100 + i));
+    builder.padTo(card::kDataStart + 2000 * card::kBlockSize).writeTo(file);
+
+    std::vector<std::pair<int, int>> reports;
+    const auto records = card::ReadCardRecordsWithProgress(
+        file, [&](int done, int total) { reports.emplace_back(done, total); });
+    ASSERT_EQ(records.size(), 600u);
+    EXPECT_EQ(records[599].startKm, 699);
+    ASSERT_GE(reports.size(), 2u);
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+    EXPECT_EQ(reports.back().second, 2006);
+
+    EXPECT_THROW(card::ReadCardRecordsWithProgress(dir.filePath("fehlt.txt"), {}),
+                 card::CardFileError);
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -155,18 +156,27 @@ TEST_F(ImportWindowTest, ShowsItselfAsDescribedAndKeepsItsProportions) {
     const int widths[] = {108, 45, 118, 46, 57, 21, 16, 88, 94, 103, 16};
     for (int c = 0; c < headers.size(); ++c) {
         EXPECT_EQ(trips()->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-        EXPECT_EQ(trips()->columnWidth(c), widths[c]) << c;
+        // The designed widths, wider only where the font needs the room.
+        EXPECT_GE(trips()->columnWidth(c), widths[c]) << c;
+        EXPECT_LE(trips()->columnWidth(c), 2 * widths[c] + 20) << c;
     }
     const QStringList markHeaders = {"Zeit", "Kilometer", "KFZ-ID", "Bemerkung"};
     for (int c = 0; c < markHeaders.size(); ++c)
         EXPECT_EQ(marks()->model()->headerData(c, Qt::Horizontal).toString(), markHeaders[c]);
+    EXPECT_EQ(marks()->columnWidth(3), 451);
+    EXPECT_EQ(trips()->columnWidth(10), 16) << "the rating box keeps its size";
+    EXPECT_GE(trips()->columnWidth(0),
+              trips()->fontMetrics().horizontalAdvance("02.03.2004 07:00:00"))
+        << "times are not cut off";
 
     for (QLabel* label : w.findChildren<QLabel*>())
         if (label->text().startsWith("&Fahrer")) {
             EXPECT_EQ(label->buddy(), child<QComboBox>("CBFahrer"));
         }
 
-    EXPECT_EQ(w.size(), QSize(800, 600));
+    EXPECT_GE(w.width(), 800);
+    EXPECT_EQ(w.height(), 600);
+    EXPECT_EQ(trips()->horizontalScrollBar()->maximum(), 0) << "every column shows";
     w.resize(500, 100);
     EXPECT_EQ(w.size(), QSize(760, 250));
     w.resize(1000, 700);
