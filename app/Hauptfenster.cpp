@@ -1,0 +1,597 @@
+#include "Hauptfenster.h"
+
+#include "DBAccess.h"
+#include "VehicleOverview.h"
+#include "global.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Travio Fahrtenbuchsoftware");
+const QString kNoDatabase = QStringLiteral(
+    "Datenbank nicht gefunden. Sie können jetzt eine bestehende Datensicherung zurücksichern.");
+const QString kNoRawTrips =
+    QStringLiteral("Für dieses Fahrzeug liegen keine Daten zur Bearbeitung vor.");
+const QString kNoHelp = QStringLiteral("Die Hilfefunktion ist noch nicht implementiert.");
+const QString kNotAvailable = QStringLiteral("noch nicht verfügbar");
+const QString kNoOpenVehicle = QStringLiteral("kein offenes Fahrzeug vorhanden");
+
+const QString kHintStart =
+    QStringLiteral("Um Fahrten zu erfassen, wählen Sie Ihr\nFahrzeug aus und drücken OK.");
+const QString kHintErfassen = QStringLiteral(
+    "Um Fahrten zu erfassen, wählen Sie Ihr Fahrzeug aus und drücken OK. Falls das Fahrzeug auf "
+    "Travio eingestellt ist, werden Ihnen alle unbearbeiteten, von der Speicherkarte "
+    "eingelesenen, Fahrten angezeigt.");
+const QString kHintAuswerten =
+    QStringLiteral("Hier können Sie Ihre Fahrten filtern, anzeigen und drucken.");
+const QString kHintCFlesen = QStringLiteral(
+    "Legen Sie die Speicherkarte in Ihr Laufwerk und klicken OK. Die Daten werden in die "
+    "Datenbank übernommen und können nach Auswahl des Fahrzeugs mit der Option \"Fahrten "
+    "erfassen\" übernommen werden.");
+const QString kHintNothingAvailable =
+    QStringLiteral("Im Moment steht keine dieser Aufgaben zur Verfügung.");
+
+constexpr int kCardInput = 1;
+constexpr QSize kClientSize(680, 388);
+
+QLabel* addLabel(QWidget* parent, const QString& text, const QRect& geometry, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// Disabled fields only show data: their text stays as dark as in an active field.
+QPalette readablePalette(const QWidget* widget) {
+    QPalette palette = QApplication::palette(widget);
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
+    return palette;
+}
+
+QLineEdit* addDisplayEdit(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    edit->setPalette(readablePalette(edit));
+    return edit;
+}
+
+void showDue(QLineEdit* edit, bool due) {
+    QPalette palette = readablePalette(edit);
+    if (due)
+        palette.setColor(QPalette::Base, Qt::yellow);
+    edit->setPalette(palette);
+}
+
+void setAvailable(QAction* action, bool hasTarget, bool usable) {
+    action->setEnabled(hasTarget && usable);
+    action->setToolTip(hasTarget ? QString() : kNotAvailable);
+}
+
+} // namespace
+
+THauptform::THauptform(platform::UserDialogs& dialogs, platform::Clock& clock,
+                       MainWindowTargets targets, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_dialogs(dialogs), m_clock(clock) {
+    setObjectName(QStringLiteral("Hauptform"));
+    setWindowTitle(kCaption);
+    buildControls();
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    // Centred on the desktop until the stored position is applied.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setTargets(targets);
+}
+
+void THauptform::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(kClientSize);
+    setCentralWidget(client);
+
+    CbKFZ = new QComboBox(client);
+    CbKFZ->setObjectName(QStringLiteral("CbKFZ"));
+    CbKFZ->setEditable(false);
+    CbKFZ->setGeometry(12, 30, 420, 26);
+    CbKFZ->setEnabled(false);
+    addLabel(client, QStringLiteral("Fahrzeug"), QRect(12, 10, 200, 18), CbKFZ);
+    connect(CbKFZ, &QComboBox::activated, this, &THauptform::CbKFZChange);
+
+    eKmStand = addDisplayEdit(client, QStringLiteral("eKmStand"), QRect(12, 86, 124, 26));
+    addLabel(client, QStringLiteral("Kilometerstand"), QRect(12, 66, 130, 18), eKmStand);
+    eInspKm = addDisplayEdit(client, QStringLiteral("eInspKm"), QRect(148, 86, 124, 26));
+    addLabel(client, QStringLiteral("Inspektion in km"), QRect(148, 66, 130, 18), eInspKm);
+    eInspDat = addDisplayEdit(client, QStringLiteral("eInspDat"), QRect(284, 86, 124, 26));
+    addLabel(client, QStringLiteral("Inspektion am"), QRect(284, 66, 130, 18), eInspDat);
+    EFahrten = addDisplayEdit(client, QStringLiteral("EFahrten"), QRect(420, 86, 124, 26));
+    addLabel(client, QStringLiteral("unbearbeite Fahrten:"), QRect(420, 66, 150, 18), EFahrten);
+
+    GBAssistent = new QGroupBox(QStringLiteral("Assistent"), client);
+    GBAssistent->setObjectName(QStringLiteral("GBAssistent"));
+    GBAssistent->setGeometry(8, 124, 664, 214);
+
+    RBCFlesen = new QRadioButton(QStringLiteral("Speicherkarte einlesen"), GBAssistent);
+    RBCFlesen->setObjectName(QStringLiteral("RBCFlesen"));
+    RBCFlesen->setGeometry(14, 26, 310, 22);
+    RBerfassen = new QRadioButton(QStringLiteral("Fahrten erfassen"), GBAssistent);
+    RBerfassen->setObjectName(QStringLiteral("RBerfassen"));
+    RBerfassen->setGeometry(14, 50, 310, 22);
+    RBerfassen->setChecked(true);
+    RBauswerten =
+        new QRadioButton(QStringLiteral("Auswerten / vorhandene Daten einsehen"), GBAssistent);
+    RBauswerten->setObjectName(QStringLiteral("RBauswerten"));
+    RBauswerten->setGeometry(14, 74, 310, 22);
+    connect(RBCFlesen, &QRadioButton::clicked, this, &THauptform::RBCFlesenClick);
+    connect(RBerfassen, &QRadioButton::clicked, this, &THauptform::RBerfassenClick);
+    connect(RBauswerten, &QRadioButton::clicked, this, &THauptform::RBauswertenClick);
+
+    Mhinweis = new QPlainTextEdit(kHintStart, GBAssistent);
+    Mhinweis->setObjectName(QStringLiteral("Mhinweis"));
+    Mhinweis->setGeometry(14, 102, 316, 66);
+    Mhinweis->setReadOnly(true);
+    Mhinweis->setEnabled(false);
+    Mhinweis->setPalette(readablePalette(Mhinweis));
+    Mhinweis->setAccessibleName(QStringLiteral("Hinweis"));
+
+    BtOK = new QPushButton(QStringLiteral("OK"), GBAssistent);
+    BtOK->setObjectName(QStringLiteral("BtOK"));
+    BtOK->setGeometry(14, 176, 100, 28);
+    BtOK->setDefault(true);
+    connect(BtOK, &QPushButton::clicked, this, &THauptform::BtOKClick);
+
+    Image1 = new QLabel(GBAssistent);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(340, 20, 312, 184);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setAttribute(Qt::WA_TranslucentBackground);
+
+    BtEnde = new QPushButton(QStringLiteral("Travio beenden"), client);
+    BtEnde->setObjectName(QStringLiteral("BtEnde"));
+    BtEnde->setGeometry(544, 348, 128, 30);
+    connect(BtEnde, &QPushButton::clicked, this, &THauptform::BtEndeClick);
+
+    setTabOrder(CbKFZ, RBCFlesen);
+    setTabOrder(RBCFlesen, RBerfassen);
+    setTabOrder(RBerfassen, RBauswerten);
+    setTabOrder(RBauswerten, BtOK);
+    setTabOrder(BtOK, BtEnde);
+}
+
+void THauptform::buildMenus() {
+    auto addEntry = [this](QMenu* menu, QAction*& action, const QString& name, const QString& text,
+                           void (THauptform::*handler)()) {
+        action = menu->addAction(text);
+        action->setObjectName(name);
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+    };
+    QMenu* programm = menuBar()->addMenu(QStringLiteral("Programm"));
+    programm->setObjectName(QStringLiteral("Programm1"));
+    addEntry(programm, Datensicherung1, QStringLiteral("Datensicherung1"),
+             QStringLiteral("Datensicherung"), &THauptform::Datensicherung1Click);
+    addEntry(programm, Benutzer1, QStringLiteral("Benutzer1"), QStringLiteral("Benutzer"), nullptr);
+    addEntry(programm, Mandanten1, QStringLiteral("Mandanten1"), QStringLiteral("Mandanten"),
+             nullptr);
+    Benutzer1->setEnabled(false);
+    Mandanten1->setEnabled(false);
+    addEntry(programm, menEnde, QStringLiteral("menEnde"), QStringLiteral("Beenden"),
+             &THauptform::menEndeClick);
+
+    QMenu* auswertung = menuBar()->addMenu(QStringLiteral("Auswertung"));
+    auswertung->setObjectName(QStringLiteral("Auswertung1"));
+    addEntry(auswertung, menFahrten, QStringLiteral("menFahrten"), QStringLiteral("Fahrten"),
+             &THauptform::menFahrtenClick);
+
+    QMenu* verwaltung = menuBar()->addMenu(QStringLiteral("Verwaltung"));
+    verwaltung->setObjectName(QStringLiteral("Verwaltung1"));
+    addEntry(verwaltung, menKFZ, QStringLiteral("menKFZ"), QStringLiteral("Fahrzeuge"),
+             &THauptform::menKFZClick);
+    addEntry(verwaltung, menFahrer, QStringLiteral("menFahrer"), QStringLiteral("Fahrer"),
+             &THauptform::menFahrerClick);
+    addEntry(verwaltung, Speicherkarte1, QStringLiteral("Speicherkarte1"),
+             QStringLiteral("Speicherkarte"), &THauptform::Speicherkarte1Click);
+
+    QMenu* extras = menuBar()->addMenu(QStringLiteral("Extras"));
+    extras->setObjectName(QStringLiteral("Extras1"));
+    addEntry(extras, Optionen, QStringLiteral("Optionen"), QStringLiteral("Optionen"),
+             &THauptform::OptionenClick);
+
+    QMenu* hilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    hilfe->setObjectName(QStringLiteral("Hilfe1"));
+    addEntry(hilfe, Inhalt1, QStringLiteral("Inhalt1"), QStringLiteral("Inhalt"),
+             &THauptform::Inhalt1Click);
+    addEntry(hilfe, Stichwort1, QStringLiteral("Stichwort1"), QStringLiteral("Stichwort"),
+             &THauptform::Stichwort1Click);
+    addEntry(hilfe, ber1, QStringLiteral("ber1"), QStringLiteral("Über"), &THauptform::ber1Click);
+
+    for (QMenu* menu : {programm, auswertung, verwaltung, extras, hilfe})
+        menu->setToolTipsVisible(true);
+}
+
+void THauptform::setTargets(const MainWindowTargets& targets) {
+    if (m_backup)
+        m_backup->removeEventFilter(this);
+    m_backup = targets.backup;
+    m_evaluation = targets.evaluation;
+    m_vehicles = targets.vehicles;
+    m_drivers = targets.drivers;
+    m_cards = targets.cards;
+    m_options = targets.options;
+    m_cardImport = targets.cardImport;
+    m_tripEntry = targets.tripEntry;
+    m_about = targets.about;
+    m_splash = targets.splash;
+    if (m_backup)
+        m_backup->installEventFilter(this);
+    applyTargets();
+}
+
+// Menu entries: those that work on the data need the database.
+void THauptform::applyTargets() {
+    const bool data = gDatabasePresent;
+    setAvailable(Datensicherung1, m_backup, true);
+    setAvailable(menFahrten, m_evaluation, data);
+    setAvailable(menKFZ, m_vehicles, data);
+    setAvailable(menFahrer, m_drivers, data);
+    setAvailable(Speicherkarte1, m_cards, data);
+    setAvailable(Optionen, m_options, data);
+    setAvailable(ber1, m_about, true);
+    updateAssistant();
+}
+
+// A task is offered when its window exists and it has something to work on
+// (the database; for trip entry an open vehicle). When the checked task is
+// not offered, the choice moves to the first one that is: at once when its
+// window is missing, otherwise once the vehicles have been loaded. OK runs
+// only an offered task.
+void THauptform::updateAssistant() {
+    const bool data = gDatabasePresent;
+    const bool vehicle = CbKFZ->currentIndex() >= 0;
+    struct Task {
+        QRadioButton* button;
+        bool hasTarget;
+        bool usable;
+        QString hint;
+        QString whyNot;
+        bool offered() const { return hasTarget && usable; }
+    };
+    const Task tasks[] = {
+        {RBCFlesen, bool(m_cardImport), data, kHintCFlesen, kNotAvailable},
+        {RBerfassen, bool(m_tripEntry), data && vehicle, kHintErfassen,
+         m_tripEntry ? kNoOpenVehicle : kNotAvailable},
+        {RBauswerten, bool(m_evaluation), data, kHintAuswerten, kNotAvailable},
+    };
+    const Task* checked = nullptr;
+    const Task* firstOffered = nullptr;
+    const Task* firstWithTarget = nullptr;
+    for (const Task& task : tasks) {
+        task.button->setEnabled(task.offered());
+        task.button->setToolTip(task.offered() || !data ? QString() : task.whyNot);
+        if (task.offered() && !firstOffered)
+            firstOffered = &task;
+        if (task.hasTarget && !firstWithTarget)
+            firstWithTarget = &task;
+        if (task.button->isChecked())
+            checked = &task;
+    }
+    if (!firstWithTarget) {
+        BtOK->setEnabled(false);
+        Mhinweis->setPlainText(kHintNothingAvailable);
+        return;
+    }
+    const Task* moveTo = nullptr;
+    if (!checked || !checked->hasTarget)
+        moveTo = firstOffered ? firstOffered : firstWithTarget;
+    else if (!checked->offered() && m_vehiclesLoaded && firstOffered)
+        moveTo = firstOffered;
+    if (moveTo) {
+        checked = moveTo;
+        checked->button->setChecked(true);
+        Mhinweis->setPlainText(checked->hint);
+    } else if (Mhinweis->toPlainText() == kHintNothingAvailable) {
+        Mhinweis->setPlainText(checked->button == RBerfassen ? kHintStart : checked->hint);
+    }
+    BtOK->setEnabled(checked->offered());
+}
+
+bool THauptform::isDialogOfTheSeam(const QWidget* window) {
+    return qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window) ||
+           qobject_cast<const QInputDialog*>(window);
+}
+
+bool THauptform::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show: {
+        const bool result = QMainWindow::event(event);
+        if (!m_shown) {
+            m_shown = true;
+            FormShow();
+        }
+        return result;
+    }
+    case QEvent::WindowActivate: {
+        const bool result = QMainWindow::event(event);
+        // Coming back from a message box is no new activation: an error box
+        // must not start the reload that has just failed again.
+        if (m_leftForSeamDialog)
+            m_leftForSeamDialog = false;
+        else
+            FormActivate();
+        return result;
+    }
+    case QEvent::WindowDeactivate: {
+        const bool result = QMainWindow::event(event);
+        m_leftForSeamDialog = isDialogOfTheSeam(QApplication::activeWindow());
+        if (!m_leftForSeamDialog)
+            FormDeactivate();
+        return result;
+    }
+    default:
+        return QMainWindow::event(event);
+    }
+}
+
+bool THauptform::eventFilter(QObject* watched, QEvent* event) {
+    // Closing the backup window gives the main window back, or ends the
+    // program when there still is no database.
+    if (watched == m_backup && event->type() == QEvent::Hide && !event->spontaneous() &&
+        !m_ending) {
+        if (gDatabasePresent)
+            setEnabled(true);
+        else
+            close();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void THauptform::closeEvent(QCloseEvent* event) {
+    m_ending = true;
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void THauptform::FormShow() {
+    if (QFileInfo(QDir::current().filePath(kDatabaseFileName)).isFile()) {
+        gDatabasePresent = true;
+        gWorkDir = QDir::currentPath();
+        applyTargets();
+        OpenDatabase();
+        CbKFZ->setEnabled(!m_vehicleLocked);
+    } else {
+        gDatabasePresent = false;
+        applyTargets();
+        m_dialogs.message(kNoDatabase, platform::Icon::Information);
+    }
+}
+
+void THauptform::FormActivate() {
+    const QString logo = QDir::current().filePath(QStringLiteral("logo.gif"));
+    if (QFileInfo(logo).isFile()) {
+        QPixmap picture;
+        if (picture.load(logo))
+            Image1->setPixmap(picture);
+    }
+    if (m_splash)
+        m_splash->close();
+    if (!gDatabasePresent) {
+        if (m_backup)
+            showTarget(m_backup);
+        return;
+    }
+    Reload();
+    const int index = CbKFZ->currentIndex();
+    gCurrentVehicleID = index >= 0 && index < gVehicleIDs.size() ? gVehicleIDs[index] : 0;
+}
+
+void THauptform::FormDeactivate() {
+    // Nothing to store into without a database, or after its open failed
+    // (that error has been shown already).
+    if (gDatabasePresent && gConnection->isOpen())
+        StoreMainWindowPosition(x(), y());
+}
+
+void THauptform::Reload() {
+    CbKFZ->clear();
+    CbKFZ->setPlaceholderText(QStringLiteral("Lese Daten..."));
+    gVehicleCount = 0;
+
+    TDataBase data(m_clock);
+    data.LoadVehicles();
+    data.VehicleRowCount(gVehicleCount);
+    ResizeVehicleArrays(gVehicleCount);
+    data.FillVehicleArrays(gVehicleNames, gVehicleIDs, gVehicleInspKm, gVehicleInspDates,
+                           gVehicleKm, gVehicleClosed, gVehicleInputMethods, gVehicleDeviceIDs);
+
+    CbKFZ->clear();
+    CbKFZ->setPlaceholderText(QString());
+    for (int i = 0; i < gVehicleCount; ++i)
+        if (!gVehicleClosed[i])
+            CbKFZ->addItem(gVehicleNames[i]);
+
+    int startIndex = 0;
+    int left = 0;
+    int top = 0;
+    data.ReadStartOptions(startIndex, gVehicleIDs, left, top);
+    data.CloseVehicleSets();
+    move(left, top);
+    // While trips are being entered the vehicle must not change under them.
+    if (m_vehicleLocked && gVehicleIDs.contains(gCurrentVehicleID))
+        startIndex = int(gVehicleIDs.indexOf(gCurrentVehicleID));
+    CbKFZ->setCurrentIndex(CbKFZ->count() > 0 ? startIndex : -1);
+    m_vehiclesLoaded = true;
+    KFZDetails();
+    CbKFZ->setEnabled(!m_vehicleLocked);
+    OpenDatabase();
+}
+
+void THauptform::clearDetails() {
+    for (QLineEdit* edit : {eKmStand, eInspKm, eInspDat, EFahrten}) {
+        edit->clear();
+        showDue(edit, false);
+    }
+}
+
+void THauptform::KFZDetails() {
+    const int i = CbKFZ->currentIndex();
+    if (i < 0 || i >= gVehicleCount) {
+        clearDetails();
+        gCurrentVehicleID = 0;
+        updateAssistant();
+        return;
+    }
+    eKmStand->setText(QString::number(gVehicleKm[i]));
+    const InspectionView inspection =
+        InspectionDetails(gVehicleKm[i], gVehicleInspKm[i], gVehicleInspDates[i], m_clock.today());
+    eInspKm->setText(inspection.kmText);
+    showDue(eInspKm, inspection.kmDue);
+    eInspDat->setText(inspection.dateText);
+    showDue(eInspDat, inspection.dateDue);
+    gCurrentVehicleID = gVehicleIDs[i];
+    updateAssistant();
+    EFahrten->setText(WaitingRawTripText(WaitingRawTripCount(gCurrentVehicleID)));
+}
+
+void THauptform::CbKFZChange() {
+    KFZDetails();
+    const int i = CbKFZ->currentIndex();
+    if (i < 0 || i >= gVehicleIDs.size())
+        return;
+    TDataBase data(m_clock);
+    data.StoreSelectedVehicle(gVehicleIDs[i]);
+}
+
+void THauptform::BtOKClick() {
+    if (RBerfassen->isChecked()) {
+        if (!m_tripEntry || !RBerfassen->isEnabled())
+            return;
+        const int index = int(gVehicleIDs.lastIndexOf(gCurrentVehicleID));
+        if (index < 0)
+            return;
+        if (gVehicleInputMethods[index] == kCardInput &&
+            WaitingRawTripCount(gCurrentVehicleID) < 1) {
+            m_dialogs.message(kNoRawTrips, platform::Icon::Information);
+            return;
+        }
+        showTarget(m_tripEntry);
+    } else if (RBauswerten->isChecked()) {
+        showTarget(m_evaluation);
+    } else if (RBCFlesen->isChecked()) {
+        showTarget(m_cardImport);
+    }
+}
+
+void THauptform::BtEndeClick() {
+    if (gDatabasePresent && gConnection->isOpen()) {
+        // The user asked to end: a failed store is shown, and the program ends anyway.
+        try {
+            TDataBase data(m_clock);
+            data.SaveWindowPosition(x(), y());
+        } catch (const db::DbError& error) {
+            m_dialogs.message(error.message(), platform::Icon::Error);
+        }
+    }
+    close();
+}
+
+void THauptform::RBCFlesenClick() {
+    Mhinweis->setPlainText(kHintCFlesen);
+    updateAssistant();
+}
+
+void THauptform::RBerfassenClick() {
+    Mhinweis->setPlainText(kHintErfassen);
+    updateAssistant();
+}
+
+void THauptform::RBauswertenClick() {
+    Mhinweis->setPlainText(kHintAuswerten);
+    updateAssistant();
+}
+
+void THauptform::Datensicherung1Click() {
+    if (!m_backup)
+        return;
+    setEnabled(false);
+    showTarget(m_backup);
+}
+
+void THauptform::menEndeClick() {
+    BtEndeClick();
+}
+
+void THauptform::menFahrtenClick() {
+    showTarget(m_evaluation);
+}
+
+void THauptform::menKFZClick() {
+    if (!m_vehicles)
+        return;
+    showTarget(m_vehicles);
+    Reload();
+}
+
+void THauptform::menFahrerClick() {
+    showTarget(m_drivers);
+}
+
+void THauptform::Speicherkarte1Click() {
+    showTarget(m_cards);
+}
+
+void THauptform::OptionenClick() {
+    if (m_options)
+        m_options->exec();
+}
+
+void THauptform::Inhalt1Click() {
+    m_dialogs.message(kNoHelp, platform::Icon::Information);
+}
+
+void THauptform::Stichwort1Click() {
+    m_dialogs.message(kNoHelp, platform::Icon::Information);
+}
+
+void THauptform::ber1Click() {
+    showTarget(m_about);
+}
+
+void THauptform::setVehicleSelectorEnabled(bool enabled) {
+    m_vehicleLocked = !enabled;
+    CbKFZ->setEnabled(enabled && gDatabasePresent);
+}
+
+void THauptform::showTarget(QWidget* target) {
+    if (!target)
+        return;
+    target->show();
+    target->raise();
+    target->activateWindow();
+}

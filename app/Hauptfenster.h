@@ -1,0 +1,119 @@
+#pragma once
+
+#include "MainWindowTargets.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Clock;
+class UserDialogs;
+} // namespace platform
+
+// The main window: the open vehicles with the selected one's details, the
+// assistant for the three main tasks and the menus.
+class THauptform : public QMainWindow {
+    Q_OBJECT
+public:
+    THauptform(platform::UserDialogs& dialogs, platform::Clock& clock,
+               MainWindowTargets targets = {}, QWidget* parent = nullptr);
+
+    // The windows opened from here; a null one disables its entries.
+    void setTargets(const MainWindowTargets& targets);
+
+    QComboBox* CbKFZ = nullptr;
+    QLineEdit* eKmStand = nullptr;
+    QLineEdit* eInspKm = nullptr;
+    QLineEdit* eInspDat = nullptr;
+    QLineEdit* EFahrten = nullptr;
+    QGroupBox* GBAssistent = nullptr;
+    QRadioButton* RBCFlesen = nullptr;
+    QRadioButton* RBerfassen = nullptr;
+    QRadioButton* RBauswerten = nullptr;
+    QPushButton* BtOK = nullptr;
+    QPushButton* BtEnde = nullptr;
+    QPlainTextEdit* Mhinweis = nullptr;
+    QLabel* Image1 = nullptr;
+
+    QAction* Datensicherung1 = nullptr;
+    QAction* Benutzer1 = nullptr;
+    QAction* Mandanten1 = nullptr;
+    QAction* menEnde = nullptr;
+    QAction* menFahrten = nullptr;
+    QAction* menKFZ = nullptr;
+    QAction* menFahrer = nullptr;
+    QAction* Speicherkarte1 = nullptr;
+    QAction* Optionen = nullptr;
+    QAction* Inhalt1 = nullptr;
+    QAction* Stichwort1 = nullptr;
+    QAction* ber1 = nullptr;
+
+public Q_SLOTS:
+    void FormShow();
+    void FormActivate();
+    void FormDeactivate();
+    void Reload();
+    void KFZDetails();
+    void CbKFZChange();
+    void BtOKClick();
+    void BtEndeClick();
+    void RBCFlesenClick();
+    void RBerfassenClick();
+    void RBauswertenClick();
+    void Datensicherung1Click();
+    void menEndeClick();
+    void menFahrtenClick();
+    void menKFZClick();
+    void menFahrerClick();
+    void Speicherkarte1Click();
+    void OptionenClick();
+    void Inhalt1Click();
+    void Stichwort1Click();
+    void ber1Click();
+
+    // The trip entry keeps the selected vehicle fixed while it is open.
+    void setVehicleSelectorEnabled(bool enabled);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void applyTargets();
+    void updateAssistant();
+    void showTarget(QWidget* target);
+    void clearDetails();
+    static bool isDialogOfTheSeam(const QWidget* window);
+
+    platform::UserDialogs& m_dialogs;
+    platform::Clock& m_clock;
+    QPointer<QWidget> m_backup;
+    QPointer<QWidget> m_evaluation;
+    QPointer<QWidget> m_vehicles;
+    QPointer<QWidget> m_drivers;
+    QPointer<QWidget> m_cards;
+    QPointer<QDialog> m_options;
+    QPointer<QWidget> m_cardImport;
+    QPointer<QWidget> m_tripEntry;
+    QPointer<QWidget> m_about;
+    QPointer<QWidget> m_splash;
+
+    bool m_shown = false;
+    bool m_vehicleLocked = false; // trip entry open
+    bool m_vehiclesLoaded = false;
+    bool m_leftForSeamDialog = false; // last deactivation went to a message box or chooser
+    bool m_ending = false;
+};

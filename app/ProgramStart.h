@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+class ErrorReportingApplication;
+class THauptform;
+class TF_Start;
+class TF_ueber;
+
+namespace platform {
+class Clock;
+class UserDialogs;
+} // namespace platform
+
+// Wires the program: creates every window once, hands each the services it
+// needs, shows the splash and then the main window.
+class ProgramStart {
+public:
+    ProgramStart(platform::UserDialogs& dialogs, platform::Clock& clock);
+    ~ProgramStart();
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    // createWindows, showSplash, showMainWindow.
+    void run();
+
+    void createWindows();
+    // Shows the splash, lets it paint, waits 3000 ms and closes it.
+    void showSplash();
+    void showMainWindow();
+
+    THauptform& mainWindow() const { return *m_hauptform; }
+    TF_Start& splash() const { return *m_start; }
+    TF_ueber& about() const { return *m_ueber; }
+
+private:
+    platform::UserDialogs& m_dialogs;
+    platform::Clock& m_clock;
+    std::unique_ptr<THauptform> m_hauptform;
+    std::unique_ptr<TF_Start> m_start;
+    std::unique_ptr<TF_ueber> m_ueber;
+};
+
+// The program: production dialogs and clock, program start, message loop.
+int RunTravio(ErrorReportingApplication& app);

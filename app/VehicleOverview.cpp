@@ -1,0 +1,49 @@
+#include "VehicleOverview.h"
+
+#include "db/DateTimeText.h"
+#include "global.h"
+
+namespace {
+
+constexpr int kDueKm = 1000;
+constexpr int kDueDays = 30;
+
+} // namespace
+
+InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString& inspectionDate,
+                                 const QDate& today) {
+    InspectionView view;
+    if (inspectionKm != 0) {
+        const int left = inspectionKm - currentKm;
+        view.kmText = QString::number(left);
+        view.kmDue = left < kDueKm;
+    }
+    const QString noDate = db::datetext::dateText(db::datetext::noInspectionDate());
+    if (!inspectionDate.trimmed().isEmpty() && inspectionDate != noDate) {
+        view.dateText = inspectionDate;
+        if (const auto date = db::datetext::parseDisplay(inspectionDate))
+            view.dateDue = today.daysTo(date->date()) < kDueDays;
+    }
+    return view;
+}
+
+int WaitingRawTripCount(int vehicleId) {
+    db::Recordset vehicle = gConnection->query(
+        QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicleId});
+    const QString key = CardVehicleKey(vehicle["KFZID"].asInt(), vehicle["KZuFzg"].asString());
+    // A row without a kind letter is a waiting trip too; only "M" marks a point.
+    db::Recordset count = gConnection->query(
+        QStringLiteral("SELECT COUNT(*) AS Anzahl FROM T_basis "
+                       "WHERE KFZid=? AND bearbeitet=0 AND (Art IS NULL OR Art<>'M')"),
+        {key});
+    return count["Anzahl"].asInt();
+}
+
+QString WaitingRawTripText(int count) {
+    return count < 1 ? QStringLiteral("keine") : QString::number(count);
+}
+
+void StoreMainWindowPosition(int left, int top) {
+    gConnection->exec(QStringLiteral("UPDATE T_Optionen SET Fensterpos_X=?, Fensterpos_Y=?"),
+                      {left, top});
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// What the main window shows about the selected vehicle, kept apart from the
+// widgets so that the rules can be checked on their own.
+
+struct InspectionView {
+    QString kmText;       // kilometres left to the inspection; empty without one
+    bool kmDue = false;   // fewer than 1000 km left (or overdue)
+    QString dateText;     // date of the inspection; empty without one
+    bool dateDue = false; // fewer than 30 days left (or past)
+};
+
+// inspectionKm 0 means no inspection by kilometres; the date text
+// "01.01.2002" (or an empty text) means no inspection date.
+InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString& inspectionDate,
+                                 const QDate& today);
+
+// Raw trips of the vehicle read from a memory card and not yet entered
+// (marked points left out). Reads the card vehicle key from T_KFZ; throws
+// db::DbError.
+int WaitingRawTripCount(int vehicleId);
+
+// "keine" for no waiting raw trip, otherwise the number.
+QString WaitingRawTripText(int count);
+
+// Stores the main window's left and top in the options row.
+void StoreMainWindowPosition(int left, int top);

@@ -1,0 +1,7 @@
+#include "ErrorReportingApplication.h"
+#include "ProgramStart.h"
+
+int main(int argc, char** argv) {
+    ErrorReportingApplication app(argc, argv);
+    return RunTravio(app);
+}

@@ -1,0 +1,492 @@
+#include "MainWindowTestFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString kNoDatabase = QStringLiteral(
+    "Datenbank nicht gefunden. Sie können jetzt eine bestehende Datensicherung zurücksichern.");
+const QString kNoRawTrips =
+    QStringLiteral("Für dieses Fahrzeug liegen keine Daten zur Bearbeitung vor.");
+
+// A radio button takes clicks on its circle and caption only.
+void clickOption(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+bool isYellow(const QLineEdit* edit) {
+    return edit->palette().color(QPalette::Disabled, QPalette::Base) == QColor(Qt::yellow);
+}
+
+QStringList entries(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ShowsTheSampleVehicleWithItsReadingAndStoredPosition) {
+    THauptform& w = start();
+    EXPECT_EQ(w.windowTitle(), "Travio Fahrtenbuchsoftware");
+    EXPECT_EQ(w.centralWidget()->size(), QSize(680, 388));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_TRUE(gDatabasePresent);
+    EXPECT_EQ(gWorkDir, QDir::currentPath());
+    EXPECT_TRUE(gConnection->isOpen());
+
+    ASSERT_EQ(w.CbKFZ->count(), 1);
+    EXPECT_EQ(w.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
+    EXPECT_TRUE(w.CbKFZ->isEnabled());
+    EXPECT_EQ(w.eKmStand->text(), "15000");
+    EXPECT_EQ(w.eInspKm->text(), "");
+    EXPECT_EQ(w.eInspDat->text(), "");
+    EXPECT_EQ(w.EFahrten->text(), "keine");
+    EXPECT_EQ(gCurrentVehicleID, 1);
+    EXPECT_EQ(w.pos(), QPoint(120, 100));
+
+    // Every field is announced by its label.
+    for (const char* name : {"CbKFZ", "eKmStand", "eInspKm", "eInspDat", "EFahrten"}) {
+        QWidget* field = w.findChild<QWidget*>(name);
+        ASSERT_NE(field, nullptr) << name;
+        bool labelled = false;
+        for (const QLabel* label : w.findChildren<QLabel*>())
+            labelled = labelled || label->buddy() == field;
+        EXPECT_TRUE(labelled) << name;
+    }
+    EXPECT_TRUE(w.RBerfassen->isChecked());
+    EXPECT_EQ(w.Mhinweis->toPlainText(),
+              "Um Fahrten zu erfassen, wählen Sie Ihr\nFahrzeug aus und drücken OK.");
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
+    THauptform& w = start();
+    QStringList titles;
+    QList<QStringList> menus;
+    for (QAction* action : w.menuBar()->actions()) {
+        titles << action->text();
+        menus << entries(action->menu());
+    }
+    EXPECT_EQ(titles, QStringList({"Programm", "Auswertung", "Verwaltung", "Extras", "Hilfe"}));
+    EXPECT_EQ(menus[0], QStringList({"Datensicherung", "Benutzer", "Mandanten", "Beenden"}));
+    EXPECT_EQ(menus[1], QStringList({"Fahrten"}));
+    EXPECT_EQ(menus[2], QStringList({"Fahrzeuge", "Fahrer", "Speicherkarte"}));
+    EXPECT_EQ(menus[3], QStringList({"Optionen"}));
+    EXPECT_EQ(menus[4], QStringList({"Inhalt", "Stichwort", "Über"}));
+    EXPECT_FALSE(w.Benutzer1->isEnabled());
+    EXPECT_FALSE(w.Mandanten1->isEnabled());
+
+    dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
+    dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
+    w.Inhalt1->trigger();
+    w.Stichwort1->trigger();
+}
+
+TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledAndOthersShowIt) {
+    THauptform& w = start();
+    // Not there: disabled, and the tooltip says why.
+    for (QAction* entry :
+         {w.Datensicherung1, w.menKFZ, w.menFahrer, w.Speicherkarte1, w.Optionen, w.ber1}) {
+        EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+        EXPECT_EQ(entry->toolTip(), "noch nicht verfügbar");
+    }
+
+    QWidget drivers, cards, about;
+    MainWindowTargets all = targets;
+    all.drivers = &drivers;
+    all.cards = &cards;
+    all.about = &about;
+    w.setTargets(all);
+    for (auto [entry, target] :
+         {std::pair{w.menFahrer, &drivers}, std::pair{w.Speicherkarte1, &cards},
+          std::pair{w.ber1, &about}, std::pair{w.menFahrten, &evaluation}}) {
+        ASSERT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+        entry->trigger();
+        EXPECT_TRUE(target->isVisible()) << entry->text().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, AssistantRunsTheChosenTask) {
+    THauptform& w = start();
+    struct Case {
+        QRadioButton* button;
+        QWidget* target;
+        QString hintStart;
+    };
+    const Case cases[] = {
+        {w.RBCFlesen, &cardImport, "Legen Sie die Speicherkarte in Ihr Laufwerk"},
+        {w.RBauswerten, &evaluation, "Hier können Sie Ihre Fahrten filtern"},
+        {w.RBerfassen, &tripEntry, "Um Fahrten zu erfassen, wählen Sie Ihr Fahrzeug aus"},
+    };
+    for (const Case& c : cases) {
+        clickOption(c.button);
+        EXPECT_TRUE(w.Mhinweis->toPlainText().startsWith(c.hintStart));
+        QTest::mouseClick(w.BtOK, Qt::LeftButton);
+        EXPECT_TRUE(c.target->isVisible()) << c.hintStart.toStdString();
+        c.target->hide();
+    }
+    EXPECT_TRUE(
+        w.Mhinweis->toPlainText().endsWith("werden Ihnen alle unbearbeiteten, von der "
+                                           "Speicherkarte eingelesenen, Fahrten angezeigt."));
+    clickOption(w.RBCFlesen);
+    EXPECT_TRUE(w.Mhinweis->toPlainText().endsWith(
+        "mit der Option \"Fahrten erfassen\" übernommen werden."));
+}
+
+TEST_F(MainWindowTest, TasksWithoutTheirWindowAreNotOffered) {
+    targets = {};
+    targets.evaluation = &evaluation;
+    THauptform& w = start();
+    EXPECT_FALSE(w.RBerfassen->isEnabled());
+    EXPECT_FALSE(w.RBCFlesen->isEnabled());
+    EXPECT_EQ(w.RBerfassen->toolTip(), "noch nicht verfügbar");
+    // The choice moved to the one task that can run.
+    EXPECT_TRUE(w.RBauswerten->isChecked());
+    EXPECT_TRUE(w.Mhinweis->toPlainText().startsWith("Hier können Sie"));
+    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_TRUE(evaluation.isVisible());
+
+    w.setTargets({});
+    EXPECT_FALSE(w.BtOK->isEnabled());
+    EXPECT_EQ(w.Mhinweis->toPlainText(), "Im Moment steht keine dieser Aufgaben zur Verfügung.");
+}
+
+TEST_F(MainWindowTest, InspectionFieldsTurnYellowWhenDue) {
+    // Today is 03.06.2024.
+    addVehicle("A 900 km, 29 Tage", 48500, 0, -1, 49400, "02.07.2024");
+    addVehicle("B 1000 km, 30 Tage", 48500, 0, -1, 49500, "03.07.2024");
+    addVehicle("C vorbei", 48500, 0, -1, 0, "15.05.2024");
+    THauptform& w = start();
+    struct Expect {
+        QString km;
+        bool kmYellow;
+        QString date;
+        bool dateYellow;
+    };
+    const Expect expected[] = {{"900", true, "02.07.2024", true},
+                               {"1000", false, "03.07.2024", false},
+                               {"", false, "15.05.2024", true}};
+    for (int i = 0; i < 3; ++i) {
+        chooseVehicle(i);
+        EXPECT_EQ(w.eKmStand->text(), "48500");
+        EXPECT_EQ(w.eInspKm->text(), expected[i].km) << i;
+        EXPECT_EQ(isYellow(w.eInspKm), expected[i].kmYellow) << i;
+        EXPECT_EQ(w.eInspDat->text(), expected[i].date) << i;
+        EXPECT_EQ(isYellow(w.eInspDat), expected[i].dateYellow) << i;
+    }
+}
+
+TEST_F(MainWindowTest, CardVehicleWithoutWaitingTripsAnswersWithTheMessage) {
+    const QString name = "K-'O' 1, Bus \"Süd\"";
+    const int id = addVehicle(name, 1000, 1, 7);
+    const QString key = CardVehicleKey(7, name);
+    addRawTrip(key, "P", true);                      // already entered
+    addRawTrip(key, "M", false);                     // a marked point
+    addRawTrip(CardVehicleKey(8, name), "U", false); // another vehicle's trip
+    THauptform& w = start();
+    chooseVehicle(0);
+    ASSERT_EQ(gCurrentVehicleID, id);
+    EXPECT_EQ(w.EFahrten->text(), "keine");
+
+    dialogs.expectMessage(kNoRawTrips);
+    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_FALSE(tripEntry.isVisible());
+
+    addRawTrip(key, "U", false);
+    addRawTrip(key, QVariant(), false); // a continuation record without kind letter
+    reactivate();
+    EXPECT_EQ(w.EFahrten->text(), "2");
+    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_TRUE(tripEntry.isVisible());
+}
+
+TEST_F(MainWindowTest, ManualVehicleAlwaysOpensTheTripEntry) {
+    const int id = addVehicle("M-AN 1", 1000, 0, 5);
+    addRawTrip(CardVehicleKey(5, "M-AN 1"), "M", false);
+    gConnection->exec("UPDATE T_Optionen SET KFZ=?", {id});
+    THauptform& w = start();
+    ASSERT_EQ(gCurrentVehicleID, id);
+    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_TRUE(tripEntry.isVisible());
+}
+
+TEST_F(MainWindowTest, StartVehicleFollowsTheOptionOnEveryActivation) {
+    const int a = addVehicle("A-Wagen", 1);
+    addVehicle("B-Wagen", 1);
+    const int c = addVehicle("C-Wagen", 1);
+    QDialog options;
+    // The options window is answered as soon as it is shown.
+    struct CloseOnShow : QObject {
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                QTimer::singleShot(0, static_cast<QDialog*>(o), &QDialog::accept);
+            return false;
+        }
+    } closeOnShow;
+    options.installEventFilter(&closeOnShow);
+    targets.options = &options;
+
+    struct Case {
+        int lKFZ;
+        int vehicleAfterOptions;
+    };
+    for (const Case& k : {Case{0, a}, Case{-1, c}}) {
+        gConnection->exec("UPDATE T_Optionen SET lKFZ=?", {k.lKFZ});
+        THauptform& w = start();
+        chooseVehicle(2);
+        EXPECT_EQ(gCurrentVehicleID, c);
+        EXPECT_EQ(scalar("SELECT KFZ FROM T_Optionen").toInt(), c);
+
+        w.Optionen->trigger();
+        EXPECT_TRUE(activate(w));
+        EXPECT_EQ(gCurrentVehicleID, k.vehicleAfterOptions) << k.lKFZ;
+        EXPECT_EQ(w.CbKFZ->currentIndex(), gVehicleIDs.indexOf(k.vehicleAfterOptions));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, VehicleStaysWhileTripsAreEntered) {
+    addVehicle("A-Wagen", 1);
+    const int b = addVehicle("B-Wagen", 1);
+    gConnection->exec("UPDATE T_Optionen SET lKFZ=0");
+    THauptform& w = start();
+    chooseVehicle(1);
+    w.setVehicleSelectorEnabled(false);
+    EXPECT_FALSE(w.CbKFZ->isEnabled());
+    reactivate();
+    EXPECT_EQ(gCurrentVehicleID, b);
+    EXPECT_FALSE(w.CbKFZ->isEnabled());
+    w.setVehicleSelectorEnabled(true);
+    reactivate();
+    EXPECT_EQ(w.CbKFZ->currentIndex(), 0);
+    EXPECT_TRUE(w.CbKFZ->isEnabled());
+}
+
+TEST_F(MainWindowTest, WithoutOpenVehicleOnlyTheCardImportIsOffered) {
+    gConnection->exec("UPDATE T_KFZ SET Abgeschlossen=1");
+    gConnection->exec("UPDATE T_Optionen SET lKFZ=0");
+    THauptform& w = start();
+    EXPECT_EQ(w.CbKFZ->count(), 0);
+    EXPECT_EQ(gCurrentVehicleID, 0);
+    EXPECT_EQ(w.eKmStand->text(), "");
+    EXPECT_EQ(w.EFahrten->text(), "");
+    EXPECT_FALSE(w.RBerfassen->isEnabled());
+    EXPECT_EQ(w.RBerfassen->toolTip(), "kein offenes Fahrzeug vorhanden");
+    EXPECT_TRUE(w.RBCFlesen->isChecked());
+    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_TRUE(cardImport.isVisible());
+    EXPECT_FALSE(tripEntry.isVisible());
+}
+
+TEST_F(MainWindowTest, MissingDatabaseOpensNothingAndLeadsToTheRestore) {
+    releaseDatabase();
+    ASSERT_TRUE(QFile::remove(path(kDatabaseFileName)));
+    QWidget backup;
+    targets.backup = &backup;
+    dialogs.expectMessage(kNoDatabase);
+    THauptform& w = start();
+    EXPECT_FALSE(gDatabasePresent);
+    EXPECT_FALSE(gConnection->isOpen());
+    EXPECT_EQ(w.CbKFZ->count(), 0);
+    EXPECT_FALSE(w.CbKFZ->isEnabled());
+    EXPECT_FALSE(w.BtOK->isEnabled());
+    EXPECT_FALSE(w.menKFZ->isEnabled());
+    EXPECT_TRUE(w.Datensicherung1->isEnabled());
+    EXPECT_TRUE(backup.isVisible());
+
+    // Closing the restore without a database ends the program.
+    backup.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, MissingDatabaseWithoutRestoreWindowLeavesTheWindowEmpty) {
+    releaseDatabase();
+    ASSERT_TRUE(QFile::remove(path(kDatabaseFileName)));
+    dialogs.expectMessage(kNoDatabase);
+    THauptform& w = start();
+    reactivate();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.CbKFZ->count(), 0);
+    EXPECT_EQ(gVehicleCount, 0);
+}
+
+TEST_F(MainWindowTest, BackupDisablesTheMainWindowUntilItCloses) {
+    QWidget backup;
+    targets.backup = &backup;
+    THauptform& w = start();
+    w.Datensicherung1->trigger();
+    EXPECT_TRUE(backup.isVisible());
+    EXPECT_FALSE(w.isEnabled());
+    backup.close();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, UnusableDatabaseShowsTheEnginesMessageAndTheProgramGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> spoil;
+    };
+    const Case cases[] = {
+        {"wrong password",
+         [this](const QString&) {
+             QSettings ini(path("travio.ini"), QSettings::IniFormat);
+             ini.setValue("Datenbank/Passwort", "falsch");
+         }},
+        {"random bytes",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             QByteArray bytes(64 * 1024, '\0');
+             for (int i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char((i * 7919 + 13) % 251);
+             f.write(bytes);
+         }},
+        {"damaged pages",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const qint64 size = f.size();
+             for (qint64 at = 4096; at < size; at += 4096) {
+                 f.seek(at + 100);
+                 f.write(QByteArray(200, 'x'));
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        releaseDatabase();
+        QFile::remove(path("travio.ini"));
+        QFile::remove(path(kDatabaseFileName));
+        ASSERT_TRUE(QFile::copy(testsupport::deliveredDatabase(), path(kDatabaseFileName)));
+        QFile::setPermissions(path(kDatabaseFileName),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        c.spoil(path(kDatabaseFileName));
+
+        dialogs.clear();
+        THauptform& w = start();
+        // The engine's message reaches the user through the program's error handler.
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        for (const auto& call : dialogs.calls())
+            EXPECT_EQ(call.icon, platform::Icon::Error);
+        EXPECT_TRUE(dialogs.messages().join('\n').contains(
+            QRegularExpression("not a database|malformed|nicht geöffnet")))
+            << dialogs.messages().join('\n').toStdString();
+        EXPECT_TRUE(w.isVisible());
+        dialogs.clear();
+
+        // The program still answers.
+        dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
+        w.Inhalt1->trigger();
+        EXPECT_EQ(dialogs.pendingExpectations(), 0);
+        window.reset();
+        dialogs.clear();
+    }
+}
+
+TEST_F(MainWindowTest, FailedWriteIsShownAndTheWindowKeepsItsState) {
+    addVehicle("A-Wagen", 1);
+    THauptform& w = start();
+    gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON T_Optionen "
+                      "BEGIN SELECT RAISE(ABORT, 'schreibgeschützt'); END");
+    dialogs.expectMessage("schreibgeschützt");
+    chooseVehicle(0);
+    EXPECT_EQ(w.CbKFZ->currentText(), "A-Wagen");
+    EXPECT_EQ(w.eKmStand->text(), "1");
+}
+
+TEST_F(MainWindowTest, BadVehicleRowIsReportedAndTheWindowStaysAsFarAsFilled) {
+    gConnection->exec("UPDATE T_KFZ SET Eingabeart='x' WHERE ID=1");
+    dialogs.expectMessage("Eingabeart");
+    THauptform& w = start();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.CbKFZ->count(), 0);
+}
+
+TEST_F(MainWindowTest, PositionIsStoredWhenAnotherWindowTakesTheFocus) {
+    THauptform& w = start();
+    w.move(321, 234);
+    EXPECT_TRUE(activate(elsewhere));
+    EXPECT_EQ(scalar("SELECT Fensterpos_X || ',' || Fensterpos_Y FROM T_Optionen").toString(),
+              "321,234");
+    EXPECT_TRUE(activate(w));
+    EXPECT_EQ(w.pos(), QPoint(321, 234));
+}
+
+TEST_F(MainWindowTest, MessageBoxesDoNotCountAsActivation) {
+    THauptform& w = start();
+    QMessageBox box(QMessageBox::Critical, "Travio", "Fehler");
+    w.move(50, 60);
+    EXPECT_TRUE(activate(box));
+    EXPECT_EQ(scalar("SELECT Fensterpos_X FROM T_Optionen").toInt(), 120);
+    // Back from the box: no reload (it would repeat an error the box showed).
+    gConnection->exec("UPDATE T_KFZ SET KZuFzg='Umbenannt' WHERE ID=1");
+    box.hide();
+    EXPECT_TRUE(activate(w));
+    EXPECT_EQ(w.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
+    reactivate();
+    EXPECT_EQ(w.CbKFZ->currentText(), "Umbenannt");
+}
+
+TEST_F(MainWindowTest, EndingStoresThePositionAndWaits) {
+    THauptform& w = start();
+    w.move(77, 88);
+    QTest::mouseClick(w.BtEnde, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT Fensterpos_X || ',' || Fensterpos_Y FROM T_Optionen").toString(),
+              "77,88");
+    EXPECT_EQ(clock.waitedMs(), 400);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, WorkDirStaysWhenTheCurrentDirectoryChanges) {
+    const QString workDir = QDir::currentPath();
+    start();
+    QTemporaryDir other;
+    QDir::setCurrent(other.path());
+    reactivate();
+    EXPECT_EQ(gWorkDir, workDir);
+    EXPECT_EQ(QFileInfo(gConnection->path()).dir().path(), workDir);
+    EXPECT_EQ(window->CbKFZ->count(), 1);
+}
+
+TEST_F(MainWindowTest, RunningProgramHoldsTheDatabaseExclusively) {
+    start();
+    // A second program opens its own handle on the file.
+    db::Connection::dropSharedHandle();
+    db::Connection second;
+    try {
+        second.open(path(kDatabaseFileName), "Lemk");
+        FAIL() << "second open succeeded";
+    } catch (const db::DbError& error) {
+        EXPECT_TRUE(error.message().contains("locked")) << error.message().toStdString();
+    }
+    EXPECT_FALSE(second.isOpen());
+}
+
+TEST_F(MainWindowTest, LogoIsLoadedWhenPresent) {
+    // The smallest GIF there is: one pixel.
+    const QByteArray gif = QByteArray::fromHex(
+        "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+    QFile file(path("logo.gif"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gif);
+    file.close();
+    THauptform& w = start();
+    EXPECT_EQ(w.Image1->pixmap().size(), QSize(1, 1));
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/DBAccess.h"
+#include "app/ErrorReportingApplication.h"
+#include "app/Hauptfenster.h"
+#include "app/global.h"
+#include "tests/support/WorkDir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+// A working directory with the delivered database, the program's error
+// handler reporting to the scripted dialogs, and a main window started the
+// way program start does it (first show, then activation).
+class MainWindowTest : public testsupport::WorkDirTest {
+protected:
+    void SetUp() override {
+        WorkDirTest::SetUp();
+        clock.set(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+        application()->setDialogs(&dialogs);
+        targets.tripEntry = &tripEntry;
+        targets.cardImport = &cardImport;
+        targets.evaluation = &evaluation;
+    }
+    void TearDown() override {
+        window.reset();
+        application()->setDialogs(nullptr);
+        WorkDirTest::TearDown();
+    }
+
+    static ErrorReportingApplication* application() {
+        return static_cast<ErrorReportingApplication*>(QCoreApplication::instance());
+    }
+
+    THauptform& start() {
+        window = std::make_unique<THauptform>(dialogs, clock, targets);
+        QWidget* before = QApplication::activeWindow();
+        window->show();
+        window->activateWindow();
+        // The window itself, or the restore that it opens at once.
+        EXPECT_TRUE(QTest::qWaitFor([before] {
+            return QApplication::activeWindow() && QApplication::activeWindow() != before;
+        }));
+        return *window;
+    }
+    // Another window may take the activation over at once (the restore).
+    static bool activate(QWidget& w) {
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+    // Another window takes the focus and gives it back: one more activation.
+    void reactivate() {
+        EXPECT_TRUE(activate(elsewhere));
+        EXPECT_TRUE(activate(*window));
+    }
+
+    // Lets go of the database file so that a test can replace or remove it.
+    static void releaseDatabase() {
+        gConnection = std::make_shared<db::Connection>();
+        db::Connection::dropSharedHandle();
+    }
+
+    int addVehicle(const QString& name, int km, int inputMethod = 0, int deviceId = -1,
+                   int inspectionKm = 0, const QString& inspectionDate = "01.01.2002") {
+        TDataBase data(clock);
+        return data.InsertVehicle(name, "01.03.2004", km, inspectionKm, inspectionDate, inputMethod,
+                                  deviceId);
+    }
+    void addRawTrip(const QString& key, const QVariant& art, bool processed) {
+        gConnection->exec("INSERT INTO T_basis (KFZid, Art, bearbeitet, Startkm, Zielkm) "
+                          "VALUES (?, ?, ?, 100, 120)",
+                          {key, art, processed ? -1 : 0});
+    }
+    // Chooses a vehicle in the selector as the user does, by keyboard.
+    void chooseVehicle(int index) {
+        window->CbKFZ->setFocus();
+        while (window->CbKFZ->currentIndex() < index)
+            QTest::keyClick(window->CbKFZ, Qt::Key_Down);
+        while (window->CbKFZ->currentIndex() > index)
+            QTest::keyClick(window->CbKFZ, Qt::Key_Up);
+    }
+
+    QWidget tripEntry;
+    QWidget cardImport;
+    QWidget evaluation;
+    QWidget elsewhere;
+    MainWindowTargets targets;
+    std::unique_ptr<THauptform> window;
+};

@@ -1,0 +1,128 @@
+#include "app/ProgramStart.h"
+#include "app/ErrorReportingApplication.h"
+#include "app/Hauptfenster.h"
+#include "app/Start.h"
+#include "app/global.h"
+#include "app/ueber.h"
+#include "db/DbError.h"
+#include "tests/support/WorkDir.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+ErrorReportingApplication* application() {
+    return static_cast<ErrorReportingApplication*>(QCoreApplication::instance());
+}
+
+// A clock that lets the test look around while the program waits.
+class WatchingClock final : public platform::Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2024, 6, 3), QTime(9, 0)); }
+    void wait(int ms) override {
+        waits.push_back(ms);
+        if (onWait)
+            onWait();
+    }
+    std::vector<int> waits;
+    std::function<void()> onWait;
+};
+
+class ProgramStartTest : public testsupport::WorkDirTest {
+protected:
+    void SetUp() override {
+        WorkDirTest::SetUp();
+        application()->setDialogs(&dialogs);
+    }
+    void TearDown() override {
+        application()->setDialogs(nullptr);
+        WorkDirTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramStartTest, SplashForThreeSecondsThenTheMainWindowWithTheSampleVehicle) {
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching);
+    bool splashShownDuringWait = false;
+    watching.onWait = [&] { splashShownDuringWait = program.splash().isVisible(); };
+    gWorkDir.clear();
+
+    program.run();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Travio");
+    ASSERT_EQ(watching.waits, std::vector<int>{3000});
+    EXPECT_TRUE(splashShownDuringWait);
+    EXPECT_FALSE(program.splash().isVisible());
+
+    THauptform& main = program.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(gWorkDir, QDir::currentPath());
+    EXPECT_EQ(main.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
+    EXPECT_EQ(main.eKmStand->text(), "15000");
+    EXPECT_TRUE(main.ber1->isEnabled());
+    main.ber1->trigger();
+    EXPECT_TRUE(program.about().isVisible());
+}
+
+TEST_F(ProgramStartTest, SplashHasItsSizeAndText) {
+    TF_Start splash;
+    EXPECT_EQ(splash.size(), QSize(629, 479));
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(splash.Label1->text(), "... die Fahrtenbuchsoftware wird gestartet");
+    EXPECT_FALSE(splash.Image1->pixmap().isNull());
+}
+
+TEST_F(ProgramStartTest, AboutBoxShowsTheBuildsVersionAndOpensTheWebAddress) {
+    QList<QUrl> opened;
+    TF_ueber about([&](const QUrl& url) { opened << url; });
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_EQ(about.windowTitle(), "Infos über Travio");
+    EXPECT_EQ(about.LTitel->text(), "Travio Fahrtenbuchsoftware");
+    EXPECT_EQ(about.LVersion->text(), QStringLiteral(TRAVIO_PROJECT_VERSION));
+
+    Q_EMIT about.LLink->linkActivated(about.LLink->text());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(kProductWebAddress));
+    EXPECT_TRUE(opened[0].scheme().startsWith("http"));
+
+    QTest::mouseClick(about.BtSchliessen, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(ProgramStartTest, ExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* failing = new QPushButton("Speichern", &window);
+    auto* plain = new QPushButton("Anders", &window);
+    int plainClicks = 0;
+    QObject::connect(failing, &QPushButton::clicked, &window, [&] {
+        edit->setText("halb fertig");
+        throw db::DbError("database is locked");
+    });
+    QObject::connect(plain, &QPushButton::clicked, &window, [&] {
+        ++plainClicks;
+        throw std::runtime_error("Kein Speicher");
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    dialogs.expectMessage("database is locked");
+    dialogs.expectMessage("Kein Speicher");
+    dialogs.expectMessage("database is locked");
+    QTest::mouseClick(failing, Qt::LeftButton);
+    QTest::mouseClick(plain, Qt::LeftButton);
+    QTest::mouseClick(failing, Qt::LeftButton);
+    EXPECT_EQ(plainClicks, 1);
+    EXPECT_EQ(dialogs.calls().at(0).icon, platform::Icon::Error);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(edit->text(), "halb fertig");
+}
