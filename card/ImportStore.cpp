@@ -179,10 +179,13 @@ void LoadStoredMarks(ImportData& data, const QString& cardId) {
     }
 }
 
-void StoreMarksAndDriver(ImportData& data, const QString& cardId,
-                         const std::optional<QString>& driverName) {
-    std::vector<std::pair<std::size_t, qint64>> inserted;
-    db::Transaction transaction(*gConnection);
+namespace {
+
+// Rows written for marked points, to be remembered once they are committed.
+using InsertedMarks = std::vector<std::pair<std::size_t, qint64>>;
+
+InsertedMarks writeMarks(const ImportData& data, const QString& cardId) {
+    InsertedMarks inserted;
     db::Statement insert(*gConnection,
                          QStringLiteral("INSERT INTO T_Merkpunkte (Zeit, KM, Bemerkung, Fahrer, "
                                         "KFZ) VALUES (?, ?, ?, ?, ?)"));
@@ -198,29 +201,54 @@ void StoreMarksAndDriver(ImportData& data, const QString& cardId,
             update.execute({mark.remark, mark.storedId});
         }
     }
-    if (driverName) {
-        db::Recordset driver = gConnection->query(
-            QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? ORDER BY ID LIMIT 1"),
-            {*driverName});
-        qint64 driverId = 0;
-        if (driver.isEmpty()) {
-            gConnection->exec(
-                QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
-                {*driverName, QString()});
-            driverId = gConnection->lastInsertId();
-        } else {
-            driverId = driver["ID"].asInt64();
-        }
-        if (gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId})
-                .isEmpty())
-            gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
-                              {cardId, driverId});
-    }
-    transaction.commit();
+    return inserted;
+}
+
+void rememberStoredMarks(ImportData& data, const InsertedMarks& inserted) {
     for (const auto& [index, id] : inserted)
         data.marks[index].storedId = id;
     for (ImportMark& mark : data.marks)
         mark.storedRemark = mark.remark;
+}
+
+void assignDriver(const QString& cardId, const QString& driverName) {
+    db::Recordset driver = gConnection->query(
+        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? ORDER BY ID LIMIT 1"),
+        {driverName});
+    qint64 driverId = 0;
+    if (driver.isEmpty()) {
+        gConnection->exec(
+            QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
+            {driverName, QString()});
+        driverId = gConnection->lastInsertId();
+    } else {
+        driverId = driver["ID"].asInt64();
+    }
+    if (gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
+        gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
+                          {cardId, driverId});
+}
+
+} // namespace
+
+StoreResult StoreImport(ImportData& data, const QString& cardId, platform::Clock& clock,
+                        const ImportProgress& progress) {
+    db::Transaction transaction(*gConnection);
+    const StoreResult result = StoreTrips(data, cardId, clock, progress);
+    const InsertedMarks inserted = writeMarks(data, cardId);
+    transaction.commit();
+    rememberStoredMarks(data, inserted);
+    return result;
+}
+
+void StoreMarksAndDriver(ImportData& data, const QString& cardId,
+                         const std::optional<QString>& driverName) {
+    db::Transaction transaction(*gConnection);
+    const InsertedMarks inserted = writeMarks(data, cardId);
+    if (driverName)
+        assignDriver(cardId, *driverName);
+    transaction.commit();
+    rememberStoredMarks(data, inserted);
 }
 
 } // namespace card

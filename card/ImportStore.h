@@ -32,6 +32,12 @@ struct StoreResult {
 StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::Clock& clock,
                        const ImportProgress& progress = {});
 
+// What "Daten übernehmen" writes before the card is erased: the accepted
+// trips (as StoreTrips) and the marked points (as StoreMarksAndDriver), in one
+// transaction, since erasing the card erases its marked points too.
+StoreResult StoreImport(ImportData& data, const QString& cardId, platform::Clock& clock,
+                        const ImportProgress& progress = {});
+
 // Fills the remarks of marked points that an earlier import of this card has
 // stored already, and remembers their rows.
 void LoadStoredMarks(ImportData& data, const QString& cardId);

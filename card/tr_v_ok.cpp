@@ -266,6 +266,9 @@ void TF_TR_V_OK::clearRead() {
 }
 
 void TF_TR_V_OK::BtOKClick() {
+    // The marked points of the previous read, with the remarks typed since,
+    // are kept before the lists start over.
+    card::StoreMarksAndDriver(m_data, ECFID->text(), std::nullopt);
     clearRead();
     m_path = EPfad->text();
     if (!card::CheckCardFile(m_path, m_dialogs))
@@ -378,9 +381,10 @@ void TF_TR_V_OK::SGMerkPunkteClick(const QModelIndex& index) {
 void TF_TR_V_OK::BtSpeichernClick() {
     {
         card::ImportBusy busy(this, QStringLiteral("Die Fahrten werden übernommen …"));
-        card::StoreTrips(m_data, ECFID->text(), m_clock, busy.part(0, 1));
+        card::StoreImport(m_data, ECFID->text(), m_clock, busy.part(0, 1));
     }
-    // Only now that the trips are safely stored may the card forget them.
+    // Only now that the trips and marked points are safely stored may the
+    // card forget them.
     try {
         card::EraseCardRecords(m_path, m_data.recordCount);
     } catch (const card::CardFileError& error) {

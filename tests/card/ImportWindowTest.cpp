@@ -327,6 +327,17 @@ TEST_F(ImportWindowTest, StoresTheGreenTripsAndErasesEveryRecord) {
     EXPECT_EQ(tripRows(), 0);
     EXPECT_FALSE(child<QPushButton>("BtSpeichern")->isEnabled());
     EXPECT_EQ(marks()->model()->rowCount(), 1);
+
+    // The erased card took its marked point along: it was stored with the
+    // trips, and a remark typed afterwards survives a read of the empty card.
+    EXPECT_EQ(count("T_Merkpunkte"), 1);
+    dialogs.answerInput("Tankstelle");
+    clickMark(0);
+    click("BtOK");
+    EXPECT_EQ(marks()->model()->rowCount(), 0);
+    click("Btabbruch");
+    EXPECT_EQ(count("T_Merkpunkte"), 1);
+    EXPECT_EQ(scalar("SELECT Bemerkung FROM T_Merkpunkte").toString(), "Tankstelle");
 }
 
 TEST_F(ImportWindowTest, ClosingWithoutStoringKeepsTheCardAndStoresMarkedPointsOnce) {
