@@ -138,6 +138,9 @@ TEST_F(ImportWindowTest, ShowsItselfAsDescribedAndKeepsItsProportions) {
     EXPECT_EQ(w.windowTitle(), "Verzeichnis prüfen und Daten einlesen");
     EXPECT_EQ(child<QLineEdit>("EPfad")->text(), cardPath);
     EXPECT_FALSE(child<QLineEdit>("EPfad")->isEnabled());
+    dialogs.answerOpenFile(""); // the file dialog starts at the last card file
+    click("BtAendern");
+    EXPECT_EQ(dialogs.calls().back().text, cardPath);
     EXPECT_FALSE(child<QPushButton>("BtSpeichern")->isEnabled());
     EXPECT_FALSE(child<QComboBox>("CBFahrer")->isEnabled());
     EXPECT_FALSE(child<QLineEdit>("ECFID")->isVisible());
