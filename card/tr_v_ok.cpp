@@ -266,9 +266,10 @@ void TF_TR_V_OK::clearRead() {
 }
 
 void TF_TR_V_OK::BtOKClick() {
-    // The marked points of the previous read, with the remarks typed since,
-    // are kept before the lists start over.
-    card::StoreMarksAndDriver(m_data, ECFID->text(), std::nullopt);
+    // What the previous read left to store at closing (marked points with the
+    // remarks typed since, a driver chosen for the card) is kept before the
+    // lists start over.
+    storeMarksAndDriver();
     clearRead();
     m_path = EPfad->text();
     if (!card::CheckCardFile(m_path, m_dialogs))
@@ -409,7 +410,7 @@ void TF_TR_V_OK::BtabbruchClick() {
     close();
 }
 
-void TF_TR_V_OK::storeOnClose() {
+void TF_TR_V_OK::storeMarksAndDriver() {
     std::optional<QString> driver;
     const QString name = CBFahrer->currentText().trimmed();
     if (CBFahrer->isEnabled() && !ECFID->text().isEmpty() && !name.isEmpty())
@@ -420,7 +421,7 @@ void TF_TR_V_OK::storeOnClose() {
 }
 
 void TF_TR_V_OK::closeEvent(QCloseEvent* event) {
-    storeOnClose();
+    storeMarksAndDriver();
     QWidget::closeEvent(event);
 }
 

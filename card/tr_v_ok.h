@@ -56,7 +56,7 @@ private:
     bool readRecords();
     void askForDriver();
     void rateTrips();
-    void storeOnClose();
+    void storeMarksAndDriver();
 
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
