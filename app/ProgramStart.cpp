@@ -7,7 +7,12 @@
 #include "platform/QtUserDialogs.h"
 #include "ueber.h"
 
+#include "global.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace {
 constexpr int kSplashMs = 3000;
@@ -48,8 +53,28 @@ void ProgramStart::createWindows() {
 void ProgramStart::showSplash() {
     m_start->show();
     QApplication::processEvents();
-    m_clock.wait(kSplashMs);
+    const QDateTime shown = m_clock.now();
+    openDatabaseAhead();
+    const qint64 spent = shown.msecsTo(m_clock.now());
+    m_clock.wait(int(std::clamp<qint64>(kSplashMs - spent, 0, kSplashMs)));
     m_start->close();
+}
+
+// Deriving the key from the password takes a good part of a second on a slow
+// machine. Done while the splash is up, the main window's first open finds
+// the engine handle ready (same file, same password) and shows at once. The
+// main window still decides whether there is a database and opens it; an
+// error here is left to that open, which reports it.
+void ProgramStart::openDatabaseAhead() {
+    const QString workDir = QDir::currentPath();
+    const QString file = QDir(workDir).filePath(kDatabaseFileName);
+    if (!QFileInfo(file).isFile())
+        return;
+    try {
+        db::Connection ahead;
+        ahead.open(file, DatabasePassword(workDir));
+    } catch (const db::DbError&) {
+    }
 }
 
 void ProgramStart::showMainWindow() {

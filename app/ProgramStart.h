@@ -25,7 +25,7 @@ public:
     void run();
 
     void createWindows();
-    // Shows the splash, lets it paint, waits 3000 ms and closes it.
+    // Shows the splash, lets it paint, keeps it up for 3000 ms and closes it.
     void showSplash();
     void showMainWindow();
 
@@ -34,6 +34,8 @@ public:
     TF_ueber& about() const { return *m_ueber; }
 
 private:
+    void openDatabaseAhead();
+
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
     std::unique_ptr<THauptform> m_hauptform;

@@ -1,4 +1,7 @@
 #include "app/ProgramStart.h"
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <functional>
 #include <stdexcept>
@@ -34,8 +38,24 @@ public:
     std::function<void()> onWait;
 };
 
+// Whether another program could read the database file right now.
+bool readableByAnotherProgram(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(db, "Lemk", 4);
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
 class ProgramStartTest : public testsupport::WorkDirTest {
 protected:
+    // As at a real start: nothing holds the database yet.
+    static void releaseDatabase() {
+        gConnection = std::make_shared<db::Connection>();
+        db::Connection::dropSharedHandle();
+    }
     void SetUp() override {
         WorkDirTest::SetUp();
         application()->setDialogs(&dialogs);
@@ -69,6 +89,34 @@ TEST_F(ProgramStartTest, SplashForThreeSecondsThenTheMainWindowWithTheSampleVehi
     EXPECT_TRUE(main.ber1->isEnabled());
     main.ber1->trigger();
     EXPECT_TRUE(program.about().isVisible());
+}
+
+TEST_F(ProgramStartTest, DatabaseIsOpenedWhileTheSplashIsUp) {
+    releaseDatabase();
+    ASSERT_TRUE(readableByAnotherProgram(path(kDatabaseFileName)));
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching);
+    bool heldDuringSplash = false;
+    watching.onWait = [&] {
+        heldDuringSplash = !readableByAnotherProgram(path(kDatabaseFileName));
+    };
+    program.run();
+    EXPECT_TRUE(heldDuringSplash);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program.mainWindow()));
+    EXPECT_EQ(program.mainWindow().eKmStand->text(), "15000");
+}
+
+TEST_F(ProgramStartTest, WrongPasswordIsReportedByTheMainWindowNotByTheSplash) {
+    releaseDatabase();
+    QSettings(path("travio.ini"), QSettings::IniFormat).setValue("Datenbank/Passwort", "falsch");
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching);
+    watching.onWait = [&] { EXPECT_TRUE(dialogs.calls().empty()); };
+    dialogs.expectMessage("not a database");
+    dialogs.expectMessage("Die Verbindung zur Datenbank ist nicht geöffnet.");
+    program.run();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.pendingExpectations() == 0; }));
+    EXPECT_TRUE(program.mainWindow().isVisible());
 }
 
 TEST_F(ProgramStartTest, SplashHasItsSizeAndText) {

@@ -1,0 +1,237 @@
+// The main window with a large fleet: 50 open vehicles, 1 000 000 logbook
+// entries and 100 000 raw trips. Prints
+//  - the median of one activation (reload with opening the connection,
+//    selector and details; target: at most 15 ms), and
+//  - program start to the main window shown and loaded, the 3000 ms of the
+//    splash left out (target: at most 400 ms); the database is opened (key
+//    derivation) while the splash is up, and that time is printed as well.
+// The filled database is cached in the build tree; "--rebuild" makes it anew.
+
+#include "app/Hauptfenster.h"
+#include "app/ProgramStart.h"
+#include "app/global.h"
+#include "db/Connection.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kVehicles = 50; // the sample vehicle and 49 more
+constexpr int kLogbookEntries = 1000000;
+constexpr int kRawTrips = 100000;
+constexpr int kActivations = 200;
+constexpr int kStarts = 7;
+
+QString vehicleName(int i) {
+    return QStringLiteral("B-TR %1, Lieferwagen %1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// Vehicles alternate between memory card and manual input; the logbook and
+// the raw trips are written in time order, round robin over the vehicles, as
+// years of use would leave them.
+void fillDatabase() {
+    db::Connection& c = *gConnection;
+    db::Transaction transaction(c);
+    std::vector<int> ids{1};
+    std::vector<QString> keys{CardVehicleKey(-1, QStringLiteral("P-TR 000, Musterfahrzeug"))};
+    db::Statement vehicle(c, QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, InspKM, InspDat, "
+                                            "Eingabeart, KFZID) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (int i = 1; i < kVehicles; ++i) {
+        vehicle.execute({vehicleName(i), 1000 * i, 100000 + i * 500,
+                         QDateTime(QDate(2025, 1 + i % 12, 1), QTime(0, 0)), i % 2, i});
+        ids.push_back(int(c.lastInsertId()));
+        keys.push_back(CardVehicleKey(i, vehicleName(i)));
+    }
+    const QDateTime first(QDate(2005, 1, 3), QTime(7, 0));
+    db::Statement entry(
+        c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
+                          "Zweck, Kategorie, Fahrer, Bemerkung) "
+                          "VALUES (?, ?, ?, ?, ?, 1, 1, 4, 1, 1, 1, '')"));
+    std::vector<int> km(size_t(kVehicles), 10000);
+    for (int i = 0; i < kLogbookEntries; ++i) {
+        const size_t v = size_t(i % kVehicles);
+        const QDateTime start = first.addSecs(qint64(i) * 600);
+        entry.execute({ids[v], start, start.addSecs(500), km[v], km[v] + 15});
+        km[v] += 15;
+    }
+    db::Statement raw(c, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, "
+                                        "Startkm, Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, "
+                                        "Kat, bearbeitet) VALUES ('777', ?, ?, ?, ?, ?, ?, 0, ?, "
+                                        "'', '', '', ?)"));
+    for (int i = 0; i < kRawTrips; ++i) {
+        const size_t v = size_t(i % kVehicles);
+        const QDateTime start = first.addSecs(qint64(i) * 6000);
+        const bool waiting = i >= kRawTrips - 5000;
+        const QString art = i % 20 == 0 ? QStringLiteral("M") : QStringLiteral("D");
+        raw.execute({start, start, 100, start.addSecs(500), 115, keys[v], art, waiting ? 0 : -1});
+    }
+    // Start with a memory-card vehicle that has waiting trips.
+    c.exec(QStringLiteral("UPDATE T_Optionen SET lKFZ=-1, KFZ=?"), {ids[1]});
+    transaction.commit();
+}
+
+// The cached database, built when missing or older than the delivered one.
+QString cachedDatabase(bool rebuild) {
+    const QString cacheDir = QStringLiteral(TRAVIO_BENCH_CACHE_DIR);
+    QDir().mkpath(cacheDir);
+    const QString cached = QDir(cacheDir).filePath(QStringLiteral("main_window_%1_%2_%3.mdb")
+                                                       .arg(kVehicles)
+                                                       .arg(kLogbookEntries)
+                                                       .arg(kRawTrips));
+    const QFileInfo delivered(QStringLiteral(TRAVIO_DELIVERED_DB));
+    const QFileInfo existing(cached);
+    if (!rebuild && existing.exists() && existing.lastModified() >= delivered.lastModified())
+        return cached;
+
+    QTemporaryDir building(cacheDir + QStringLiteral("/building-XXXXXX"));
+    const QString file = QDir(building.path()).filePath(kDatabaseFileName);
+    QFile::copy(delivered.filePath(), file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    gWorkDir = building.path();
+    OpenDatabase();
+    QElapsedTimer timer;
+    timer.start();
+    fillDatabase();
+    std::printf("database filled in %.1f s (cached as %s)\n", double(timer.elapsed()) / 1000,
+                qPrintable(cached));
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    QFile::remove(cached);
+    QFile::rename(file, cached);
+    return cached;
+}
+
+// Real time, but the splash's wait returns at once and records what was left
+// of the 3000 ms after the work done while the splash is up.
+class BenchClock final : public platform::Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    void wait(int ms) override { lastWaitMs = ms; }
+    int lastWaitMs = 0;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double ms(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void printPlan(const QString& title, const QString& sql, const db::Params& params) {
+    std::printf("%s\n", qPrintable(title));
+    db::Recordset plan = gConnection->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+    for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+        std::printf("  %s\n", qPrintable(plan["detail"].asString()));
+}
+
+// Every activation must show the start vehicle with its waiting trips.
+bool loaded(const THauptform& window) {
+    return window.CbKFZ->count() == kVehicles && window.CbKFZ->currentText() == vehicleName(1) &&
+           window.EFahrten->text() != QStringLiteral("keine") && !window.EFahrten->text().isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
+    const QString cached = cachedDatabase(rebuild);
+
+    QTemporaryDir work;
+    const QString database = QDir(work.path()).filePath(kDatabaseFileName);
+    if (!QFile::copy(cached, database)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(cached));
+        return 1;
+    }
+    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir::setCurrent(work.path());
+
+    platform::ScriptedDialogs dialogs;
+    platform::FakeClock clock;
+
+    // Program start, as the user starts it: a fresh process opens the file
+    // (key derivation included), creates the windows, shows the splash and
+    // then the main window, which loads on its first activation.
+    std::vector<double> starts;
+    std::vector<double> duringSplash;
+    std::vector<double> withKeyDerivation;
+    for (int run = 0; run < kStarts; ++run) {
+        gConnection = std::make_shared<db::Connection>();
+        db::Connection::dropSharedHandle();
+        BenchClock benchClock;
+        QElapsedTimer timer;
+        timer.start();
+        ProgramStart program(dialogs, benchClock);
+        program.run();
+        if (!QTest::qWaitFor([&] { return loaded(program.mainWindow()); })) {
+            std::fprintf(stderr, "the main window did not load\n");
+            return 1;
+        }
+        const double total = ms(timer);
+        const double splashWork = 3000.0 - benchClock.lastWaitMs;
+        withKeyDerivation.push_back(total);
+        duringSplash.push_back(splashWork);
+        starts.push_back(total - splashWork);
+    }
+    std::printf("program start to main window loaded, splash time excluded: first %.1f ms, "
+                "median %.1f ms (%d starts; target <= 400 ms)\n",
+                starts.front(), median(starts), kStarts);
+    std::printf("  opening the database while the splash is up (key derivation): median %.0f ms; "
+                "start with it: median %.1f ms\n",
+                median(duringSplash), median(withKeyDerivation));
+
+    THauptform window(dialogs, clock);
+    window.show();
+    if (!QTest::qWaitFor([&] { return loaded(window); })) {
+        std::fprintf(stderr, "the main window did not load\n");
+        return 1;
+    }
+    std::vector<double> activations;
+    for (int run = 0; run < kActivations; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        window.FormActivate();
+        activations.push_back(ms(timer));
+        if (!loaded(window)) {
+            std::fprintf(stderr, "activation did not show the start vehicle\n");
+            return 1;
+        }
+    }
+    std::printf("activation (Reload with OpenDatabase, selector, details): median %.2f ms, "
+                "max %.2f ms (%d runs; target <= 15 ms)\n",
+                median(activations), *std::max_element(activations.begin(), activations.end()),
+                kActivations);
+
+    printPlan(QStringLiteral("plan of the vehicle list:"),
+              QStringLiteral("SELECT T_KFZ.*, (SELECT MAX(km_an) FROM T_vemo WHERE T_vemo.KFZ = "
+                             "T_KFZ.ID) AS MAXKM FROM T_KFZ WHERE Abgeschlossen=0 ORDER BY KZuFzg"),
+              {});
+    printPlan(QStringLiteral("plan of the waiting raw trips:"),
+              QStringLiteral("SELECT COUNT(*) AS Anzahl FROM T_basis WHERE KFZid=? AND "
+                             "bearbeitet=0 AND (Art IS NULL OR Art<>'M')"),
+              {CardVehicleKey(1, vehicleName(1))});
+    std::printf("waiting raw trips of the start vehicle: %s\n",
+                qPrintable(window.EFahrten->text()));
+
+    if (!dialogs.failures().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(dialogs.failures().join('\n')));
+        return 1;
+    }
+    return 0;
+}
