@@ -113,9 +113,10 @@ int gefZeitOK(const QTime& departure, const QTime& arrival, int maxHours,
 // of day, rounded half to even. 0 when the times are equal.
 int Durchschnitt(const QTime& departure, const QTime& arrival, int km);
 
-// Runs steps 1 to 6 of the save and the name presence of step 7 on the field
-// values. lastArrival is gLastArrival (AnDat of the vehicle's last entry).
-// ask is only called for the long-trip question.
+// Checks the fields in the save's fixed order: departure, arrival (with the
+// long-trip question), the overnight rule, the arrival reading, the average
+// speed, and which names must be given. lastArrival is gLastArrival (AnDat of
+// the vehicle's last entry). ask is only called for the long-trip question.
 TripCheckResult checkTrip(const TripFields& fields, const QDateTime& lastArrival,
                           const TripLimits& limits, const LongTripQuestion& ask);
 
