@@ -23,13 +23,7 @@ ProgramStart::ProgramStart(platform::UserDialogs& dialogs, platform::Clock& cloc
     QApplication::setApplicationName(QStringLiteral("Travio"));
 }
 
-// Windows go before the main window they refer to, so that they are released
-// after it stopped using them.
-ProgramStart::~ProgramStart() {
-    m_ueber.reset();
-    m_start.reset();
-    m_hauptform.reset();
-}
+ProgramStart::~ProgramStart() = default;
 
 void ProgramStart::run() {
     createWindows();

@@ -38,6 +38,8 @@ private:
 
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
+    // The main window comes first: the windows declared after it are
+    // released before it.
     std::unique_ptr<THauptform> m_hauptform;
     std::unique_ptr<TF_Start> m_start;
     std::unique_ptr<TF_ueber> m_ueber;

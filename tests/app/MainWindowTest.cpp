@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -489,4 +490,21 @@ TEST_F(MainWindowTest, LogoIsLoadedWhenPresent) {
     file.close();
     THauptform& w = start();
     EXPECT_EQ(w.Image1->pixmap().size(), QSize(1, 1));
+}
+
+TEST_F(MainWindowTest, DirectoryWithoutWritePermissionReportsTheEnginesMessage) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into any directory";
+    releaseDatabase();
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnly));
+    THauptform& w = start();
+    EXPECT_EQ(w.eKmStand->text(), "15000"); // reading needs no write
+
+    // The first write (the position, when the focus goes elsewhere) fails.
+    dialogs.expectMessage("unable to open database file");
+    w.move(10, 10);
+    EXPECT_TRUE(activate(elsewhere));
+    EXPECT_EQ(w.eKmStand->text(), "15000");
+    QFile::setPermissions(m_dir.path(), readOnly | QFileDevice::WriteOwner);
 }
