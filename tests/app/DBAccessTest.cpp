@@ -17,8 +17,7 @@ protected:
         data.VehicleRowCount(gVehicleCount);
         ResizeVehicleArrays(gVehicleCount);
         data.FillVehicleArrays(gVehicleNames, gVehicleIDs, gVehicleInspKm, gVehicleInspDates,
-                               gVehicleKm, gVehicleClosed, gVehicleInputMethods,
-                               gVehicleDeviceIDs);
+                               gVehicleKm, gVehicleClosed, gVehicleInputMethods, gVehicleDeviceIDs);
         int start = -1, left = 0, top = 0;
         data.ReadStartOptions(start, gVehicleIDs, left, top);
         data.CloseVehicleSets();
