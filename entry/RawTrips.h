@@ -1,0 +1,54 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The raw trips of a memory-card vehicle that wait to become logbook entries.
+namespace entry {
+
+// One unprocessed T_basis row, as the raw-trip grid shows it. The times stay
+// in their stored form until a row is shown or loaded: a long list is read
+// without converting thousands of date-times nobody looks at.
+struct RawTrip {
+    qint64 id = 0;     // T_basis.ID
+    QString startText; // Startzeit as stored; empty when the card recorded no time
+    int startKm = 0;
+    QString arrivalText;       // Zielzeit as stored; empty when the device recorded no arrival
+    int arrivalKm = 0;         // Zielkm; 0 when the device recorded no arrival
+    bool cardInserted = false; // CF 0: recorded with the driver's card in the device
+    QString driver;            // name of the card's driver, or "unbekannt"
+    QString kind;              // one-letter kind from the card
+    QString place;             // Ort
+    QString reason;            // Grund
+    QString category;          // Kat
+
+    // none when there is no time or it cannot be read as one
+    std::optional<QDateTime> start() const;
+    std::optional<QDateTime> arrival() const;
+};
+
+inline const QString kUnknownDriver = QStringLiteral("unbekannt");
+
+// The vehicle key under which the card import files the vehicle's raw trips;
+// nullopt when there is no such vehicle.
+std::optional<QString> vehicleKeyOf(db::Connection& connection, int vehicleId);
+
+// The vehicle's raw trips with bearbeitet=0 and a kind other than "M", oldest
+// first. The driver is the one assigned to the card (first T_CF row of its
+// card identifier), looked up only for trips recorded with the card inserted.
+std::vector<RawTrip> loadRawTrips(db::Connection& connection, const QString& vehicleKey);
+
+// RGFahrtart index for the card's kind letter: "P" privat, "A" Arbeitsweg,
+// "D" geschäftlich, anything else unzugeordnet.
+int kindIndexOfLetter(const QString& kind);
+
+// Texts of the grid's ten columns.
+inline constexpr int kRawTripColumns = 10;
+QString rawTripHeader(int column);
+QString rawTripCell(const RawTrip& trip, int column);
+
+} // namespace entry

@@ -1,0 +1,124 @@
+// Reading what the trip entry window shows: raw trips, the last entries and
+// the standard trips.
+#include "EntryWindowFixture.h"
+
+#include "entry/LastEntry.h"
+#include "entry/RawTrips.h"
+#include "entry/StandardTrips.h"
+
+using entrytest::at;
+using entrytest::EntryWindowTest;
+
+namespace {
+
+using EntryDataTest = EntryWindowTest;
+
+} // namespace
+
+TEST_F(EntryDataTest, RawTripsOfTheVehicleKeyUnprocessedAndOldestFirst) {
+    cardVehicle(7, "AB-C 1, Bus", 1000);
+    cardVehicle(8, "AB-C 2, Kombi", 2000);
+    const QString key = CardVehicleKey(7, "AB-C 1, Bus");
+    ASSERT_EQ(entry::vehicleKeyOf(*gConnection,
+                                  int(scalar("SELECT ID FROM T_KFZ WHERE KFZID=7").toInt())),
+              key);
+    addRaw(key, {at(12, 9), 1100, at(12, 10), 1150});
+    addRaw(key, {at(10, 8), 1000, at(10, 9), 1100, "A"});
+    addRaw(key, {at(11, 8), 1050, at(11, 8, 30), 1060, "M"});                  // marked point
+    addRaw(key, {at(9, 8), 900, at(9, 9), 1000, "D", {}, {}, {}, 0, "1", -1}); // processed
+    addRaw(CardVehicleKey(8, "AB-C 2, Kombi"), {at(9, 7), 2000, at(9, 8), 2010});
+    addRaw(CardVehicleKey(7, "AB-C 1, Bus alt"),
+           {at(9, 6), 1, at(9, 7), 2}); // key no longer matches
+
+    const auto trips = entry::loadRawTrips(*gConnection, key);
+    ASSERT_EQ(trips.size(), 2u);
+    EXPECT_EQ(*trips[0].start(), at(10, 8));
+    EXPECT_EQ(trips[0].kind, "A");
+    EXPECT_EQ(*trips[1].start(), at(12, 9));
+}
+
+TEST_F(EntryDataTest, RawTripGridCellsAndDriverOfTheCard) {
+    cardVehicle(7, "AB-C 1, Bus", 1000);
+    const QString key = CardVehicleKey(7, "AB-C 1, Bus");
+    assignDriver("111", "Anna Alt");
+    assignDriver("111", "Bernd Neu"); // the first assignment of a card counts
+    assignDriver("222", "Carla");
+    addRaw(key,
+           {at(3, 7, 5), 1000, at(3, 7, 50), 1030, "P", "Kunde A", "Besuch", "Firma", 0, "111"});
+    addRaw(key, {at(4, 7), 1030, at(4, 8), 1060, "A", {}, {}, {}, 1, "222"}); // without card
+    addRaw(key, {at(5, 7), 1060, QVariant(), 0, "U", {}, {}, {}, 0, "333"});  // card unassigned
+    addRaw(key, {at(6, 0), 1060, QVariant(QStringLiteral(" ")), 0, "X", {}, {}, {}, 0, "111"});
+
+    const auto trips = entry::loadRawTrips(*gConnection, key);
+    ASSERT_EQ(trips.size(), 4u);
+    QStringList first;
+    for (int c = 0; c < entry::kRawTripColumns; ++c)
+        first << entry::rawTripCell(trips[0], c);
+    EXPECT_EQ(first, QStringList({"03.06.2024 07:05:00", "1000", "03.06.2024 07:50:00", "1030",
+                                  "Anna Alt", "OK", "P", "Kunde A", "Besuch", "Firma"}));
+    EXPECT_EQ(entry::rawTripCell(trips[1], 4), "unbekannt"); // "ohne": no lookup
+    EXPECT_EQ(entry::rawTripCell(trips[1], 5), "ohne");
+    EXPECT_EQ(entry::rawTripCell(trips[2], 4), "unbekannt");
+    EXPECT_EQ(entry::rawTripCell(trips[2], 2), ""); // no arrival time
+    EXPECT_EQ(entry::rawTripCell(trips[2], 3), "0");
+    EXPECT_FALSE(trips[3].arrival().has_value());             // the import's " " for no time
+    EXPECT_EQ(entry::rawTripCell(trips[3], 0), "06.06.2024"); // midnight reads as the date
+    EXPECT_EQ(trips[3].start()->time(), QTime(0, 0));
+}
+
+TEST(KindLetterTest, CardLettersSelectTheTripKind) {
+    EXPECT_EQ(entry::kindIndexOfLetter("P"), 1);
+    EXPECT_EQ(entry::kindIndexOfLetter("A"), 2);
+    EXPECT_EQ(entry::kindIndexOfLetter("D"), 3);
+    for (const char* other : {"U", "X", "F", "", "d", "p"})
+        EXPECT_EQ(entry::kindIndexOfLetter(other), 0) << other;
+}
+
+TEST_F(EntryDataTest, LastEntriesAreTheTwoNewestByDeparture) {
+    const int car = manualVehicle("AB-C 3, Golf", 12300, "01.06.2024");
+    EXPECT_TRUE(entry::loadLastEntries(*gConnection, car).last->isOpeningEntry());
+    EXPECT_FALSE(entry::loadLastEntries(*gConnection, car).previous.has_value());
+
+    addTrip(car, {at(5, 8), at(5, 9), 12330, 12360, "Kunde", "Büro", 4, "Rückfahrt"});
+    addTrip(car, {at(4, 8), at(4, 9), 12300, 12330, "Büro", "Kunde", 3, "Besuch", "Firma",
+                  "Max"}); // entered later, departed earlier
+    const entry::LastEntries entries = entry::loadLastEntries(*gConnection, car);
+    ASSERT_TRUE(entries.last && entries.previous);
+    EXPECT_EQ(entries.last->arrivalKm, 12360);
+    EXPECT_EQ(entries.last->startName, "Kunde");
+    EXPECT_EQ(entries.last->destinationName, "Büro");
+    EXPECT_EQ(entries.last->purposeName, "Rückfahrt");
+    EXPECT_EQ(entries.last->kindAbbreviation, "G");
+    EXPECT_EQ(entries.previous->arrivalKm, 12330);
+    EXPECT_EQ(entries.previous->categoryName, "Firma");
+    EXPECT_EQ(entries.previous->driverName, "Max");
+
+    // Equal departures: the entry written last is the last one.
+    addTrip(car, {at(5, 8), at(5, 10), 12360, 12400, "Büro", "Lager"});
+    EXPECT_EQ(entry::loadLastEntries(*gConnection, car).last->arrivalKm, 12400);
+}
+
+TEST_F(EntryDataTest, StandardTripsByStartPlaceOrderedByItsName) {
+    addStandardTrip("Zentrale", "Kunde A", 12, "Besuch", "Standard", 4);
+    addStandardTrip("Büro", "Kunde B", 30, "Besuch", "Firma", 4);
+    addStandardTrip("Büro", "Kunde A", 45, "Lieferung", "Standard", 3);
+
+    const auto all = entry::readStandardTrips(*gConnection, std::nullopt);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].vonName, "Büro");
+    EXPECT_EQ(all[1].vonName, "Büro");
+    EXPECT_EQ(all[2].vonName, "Zentrale");
+    EXPECT_EQ(all[0].artAbbreviation, "G");
+    EXPECT_EQ(all[1].artAbbreviation, "A");
+
+    const auto fromOffice = entry::readStandardTrips(*gConnection, place("Büro"));
+    ASSERT_EQ(fromOffice.size(), 2u);
+    EXPECT_EQ(fromOffice[1].nachName, "Kunde A");
+    EXPECT_EQ(fromOffice[1].km, 45);
+    EXPECT_EQ(fromOffice[1].zweckName, "Lieferung");
+    EXPECT_TRUE(entry::readStandardTrips(*gConnection, place("Kunde A")).empty());
+
+    EXPECT_EQ(entry::placeIdOfName(*gConnection, "Büro"), place("Büro"));
+    EXPECT_FALSE(entry::placeIdOfName(*gConnection, "büro").has_value());
+    EXPECT_FALSE(entry::placeIdOfName(*gConnection, "B%").has_value());
+}
