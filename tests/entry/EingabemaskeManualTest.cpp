@@ -305,16 +305,21 @@ TEST_F(ManualEntryTest, ReturnTripDrivesTheLastTripBack) {
     EXPECT_TRUE(saving()); // through the odometer fields it set
 }
 
-TEST_F(ManualEntryTest, ReturnTripOfAnEntryWithoutTimesUsesToday) {
+TEST_F(ManualEntryTest, ReturnTripOfAnEntryWithoutTimesOrNamesUsesTodayAndDefaults) {
     const int car = manualVehicle("AB-R 2, Golf", 12300, "01.06.2024");
     addTrip(car, {at(4, 8), at(4, 9), 12300, 12310, "A", "B"});
-    // An entry saved without times arrives on 1 January 2002.
-    gConnection->exec("UPDATE T_vemo SET AnDat=? WHERE KFZ=? AND Art<>99",
+    // Saved without times: the arrival is 1 January 2002. The category and
+    // the driver name no row.
+    gConnection->exec("UPDATE T_vemo SET AnDat=?, Kategorie=NULL, Fahrer=999 "
+                      "WHERE KFZ=? AND Art<>99",
                       {QDateTime(QDate(2002, 1, 1), QTime(0, 0)), car});
     clock.set(QDateTime(QDate(2024, 7, 15), QTime(10, 0)));
     open(car);
     QTest::mouseClick(button("BtRueckfahrt"), Qt::LeftButton);
     EXPECT_EQ(calendar()->selectedDate(), QDate(2024, 7, 15));
+    EXPECT_EQ(combo("Cbnach")->currentText(), "A");
+    EXPECT_EQ(combo("CbKategorie")->currentText(), "Standard");
+    EXPECT_EQ(combo("CbFahrer")->currentText(), "keine Angabe");
 }
 
 TEST_F(ManualEntryTest, StandardTripsOfTheStartPlaceAreListedAndTakenOver) {
