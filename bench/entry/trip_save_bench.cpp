@@ -3,6 +3,7 @@
 // list and 2 000 raw trips waiting. Each iteration saves one trip; the
 // aggregates report the median over the repetitions (target: 50 ms).
 
+#include "entry/Eingabemaske.h"
 #include "entry/TripSaver.h"
 
 #include "app/DBAccess.h"
@@ -11,9 +12,13 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -196,6 +201,68 @@ void BM_SaveAndReloadCard(benchmark::State& state) {
     }
 }
 
+// The same through the window: the fields filled, "Speichern" clicked, and
+// the window's own reload (last entry, lists, standard trips).
+void BM_SaveAndReloadThroughWindow(benchmark::State& state) {
+    Fixture& f = fixture();
+    platform::ScriptedDialogs dialogs;
+    gCurrentVehicleID = f.manualCar;
+    TF_Eingabe window(dialogs, f.clock);
+    window.show();
+    auto* departure = window.findChild<QLineEdit*>("EAbfahrt");
+    auto* arrival = window.findChild<QLineEdit*>("EAnkunft");
+    auto* calendar = window.findChild<QCalendarWidget*>("Kalender");
+    auto* reading = window.findChild<QLineEdit*>("EkmStand");
+    auto* distance = window.findChild<QLineEdit*>("Ekm");
+    auto* to = window.findChild<QComboBox*>("Cbnach");
+    auto* purpose = window.findChild<QComboBox*>("Cbzweck");
+    auto* from = window.findChild<QComboBox*>("cbVon");
+    auto* button = window.findChild<QPushButton*>("btSchliessenSpeichern");
+    for (auto _ : state) {
+        const entry::TripSnapshot s = manualSnapshot(f);
+        state.PauseTiming();
+        calendar->setSelectedDate(s.fields.kalender);
+        departure->setText(s.fields.abfahrt);
+        arrival->setText(s.fields.ankunft);
+        if (from->isEnabled())
+            from->setEditText(s.fields.von);
+        to->setEditText(s.fields.nach);
+        reading->setText(s.fields.kmStand);
+        distance->setText(s.fields.km);
+        purpose->setEditText(s.fields.zweck);
+        state.ResumeTiming();
+        button->click();
+        if (button->text() != QStringLiteral("Schließen") || !dialogs.failures().isEmpty()) {
+            state.SkipWithError("trip refused");
+            break;
+        }
+        f.nextSlot += 2;
+        f.reference += 20;
+    }
+    window.close();
+}
+
+// Card mode through the window: each click saves the loaded raw trip, and the
+// reload lists the remaining raw trips (up to 2 000 here) and loads the next
+// one; listing them again is most of this figure.
+void BM_SaveRawTripThroughWindow(benchmark::State& state) {
+    Fixture& f = fixture();
+    platform::ScriptedDialogs dialogs;
+    gCurrentVehicleID = f.cardCar;
+    TF_Eingabe window(dialogs, f.clock);
+    window.show();
+    auto* button = window.findChild<QPushButton*>("btSchliessenSpeichern");
+    for (auto _ : state) {
+        button->click();
+        if (!dialogs.failures().isEmpty()) {
+            state.SkipWithError("raw trip refused");
+            break;
+        }
+        ++f.nextRawTrip;
+    }
+    window.close();
+}
+
 // The two halves of the manual figure, and the floor under the save: one
 // committed transaction on this disk.
 void BM_SaveOnly(benchmark::State& state) {
@@ -238,6 +305,16 @@ BENCHMARK(BM_SaveAndReloadCard)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+BENCHMARK(BM_SaveAndReloadThroughWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveRawTripThroughWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveOnly)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
@@ -257,7 +334,8 @@ BENCHMARK(BM_EmptyCommit)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

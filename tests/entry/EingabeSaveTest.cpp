@@ -1,0 +1,135 @@
+// Saving from the trip entry window: the checks, the questions and the
+// mends of the save reach the user through the real widgets.
+#include "EntryWindowFixture.h"
+
+#include "entry/TripSaver.h"
+
+using entrytest::EntryWindowTest;
+
+namespace {
+
+QDateTime at(int day, int hour, int minute = 0) {
+    return QDateTime(QDate(2024, 6, day), QTime(hour, minute));
+}
+
+const QString kBus = QStringLiteral("AB-C 1, Bus");
+
+class EingabeSaveTest : public EntryWindowTest {
+protected:
+    void typeTime(const char* field, const char* digits) {
+        QLineEdit* e = edit(field);
+        focusInto(e);
+        e->setText(QString());
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, digits);
+    }
+    void typeName(const char* box, const QString& text) {
+        QComboBox* b = combo(box);
+        focusInto(b);
+        b->lineEdit()->selectAll();
+        QTest::keyClicks(b->lineEdit(), text);
+        b->hidePopup();
+    }
+    void save() { QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton); }
+    int entries(int vehicle) {
+        return scalar("SELECT COUNT(*) FROM T_vemo WHERE KFZ=?", {vehicle}).toInt();
+    }
+    // A card vehicle whose last trip ended at Büro with 1030 km.
+    int bus() {
+        const int id = cardVehicle(7, kBus, 1000);
+        addTrip(id, {at(2, 8), at(2, 9), 1000, 1030, "Zentrale", "Büro"});
+        return id;
+    }
+};
+
+} // namespace
+
+TEST_F(EingabeSaveTest, LongTripOverMidnightAsksAndKeepsTheFieldsOnNo) {
+    gConnection->exec("UPDATE T_Optionen SET tFahrt=10");
+    const int car = manualVehicle("AB-N 1, Golf", 12300, "01.06.2024");
+    open(car);
+    typeTime("EAbfahrt", "2230");
+    typeTime("EAnkunft", "0745"); // 9h15, on the next day
+    typeName("cbVon", "Zentrale");
+    typeName("Cbnach", "Hotel");
+    focusInto(edit("EkmStand"));
+    QTest::keyClicks(edit("EkmStand"), "12900");
+    typeName("Cbzweck", "Messe");
+
+    dialogs.answerQuestion(false, "Die Fahrtzeit beträgt 09:15 h. Sind Sie sicher?");
+    save();
+    EXPECT_EQ(focusName(), "EAnkunft");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(entries(car), 1);
+    EXPECT_EQ(edit("EAnkunft")->displayText(), "07:45");
+    EXPECT_TRUE(saving());
+
+    dialogs.answerQuestion(true, "09:15 h");
+    save();
+    db::Recordset saved =
+        gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1", {car});
+    EXPECT_EQ(saved["AbDat"].asDateTime(), at(1, 22, 30));
+    EXPECT_EQ(saved["AnDat"].asDateTime(), at(2, 7, 45));
+    EXPECT_EQ(saved["km_an"].asInt(), 12900);
+    EXPECT_EQ(lastTripCell(0), "02.06 07:45");
+    EXPECT_FALSE(saving());
+}
+
+TEST_F(EingabeSaveTest, RawTripWithoutDestinationIsRefusedThenSavedOnce) {
+    const int id = bus();
+    // Starts elsewhere than the last trip ended: the start place stays open.
+    const qint64 raw =
+        addRaw(CardVehicleKey(7, kBus), {at(3, 8, 15), 1040, at(3, 9, 5), 1060, "D", "", "Besuch"});
+    open(id);
+    EXPECT_EQ(combo("cbVon")->currentText(), "keine Angabe");
+    EXPECT_EQ(combo("Cbnach")->currentText(), "keine Angabe");
+
+    dialogs.expectMessage("Sie müssen das Feld \"Nach\" ausfüllen.");
+    save();
+    EXPECT_EQ(focusName(), "Cbnach");
+    EXPECT_EQ(scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {raw}).toInt(), 0);
+
+    typeName("Cbnach", "Kunde B");
+    dialogs.expectMessage("Keine Daten zum Fahrzeug gefunden");
+    save();
+    db::Recordset saved =
+        gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1", {id});
+    EXPECT_EQ(saved["km_ab"].asInt(), 1040);
+    EXPECT_EQ(saved["Start"].asInt(), place("keine Angabe"));
+    EXPECT_EQ(saved["Ziel"].asInt(), place("Kunde B"));
+    EXPECT_NE(scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {raw}).toInt(), 0);
+
+    // No raw trip left in the grid: a typed change cannot be saved.
+    const int count = entries(id);
+    typeName("Cbnach", "Irgendwo");
+    ASSERT_TRUE(saving());
+    dialogs.expectMessage(entry::kNoRawTripSelected);
+    save();
+    EXPECT_EQ(entries(id), count);
+}
+
+TEST_F(EingabeSaveTest, DistanceOfARawTripWithoutReadingCountsFromItsStart) {
+    const int id = bus();
+    addRaw(CardVehicleKey(7, kBus), {at(3, 8, 15), 1040, QVariant(), 0, "D", "Kunde C", "Besuch"});
+    dialogs.expectMessage("Während der Fahrt wurde das Anschlusskabel entfernt.");
+    open(id);
+    ASSERT_TRUE(edit("EkmStand")->isEnabled());
+
+    QLineEdit* reading = edit("EkmStand");
+    focusInto(reading);
+    reading->selectAll();
+    QTest::keyClicks(reading, "1065");
+    focusInto(edit("Ekm"));
+    edit("Ekm")->setText(QString());
+    pressTab();
+    EXPECT_EQ(edit("Ekm")->displayText().trimmed(), "25");
+
+    typeTime("EAnkunft", "0905");
+    dialogs.expectMessage("Keine Daten zum Fahrzeug gefunden");
+    save();
+    db::Recordset saved =
+        gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1", {id});
+    EXPECT_EQ(saved["AnDat"].asDateTime(), at(3, 9, 5));
+    EXPECT_EQ(saved["km_ab"].asInt(), 1040);
+    EXPECT_EQ(saved["km_an"].asInt(), 1065);
+}
