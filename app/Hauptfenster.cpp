@@ -374,6 +374,11 @@ bool THauptform::eventFilter(QObject* watched, QEvent* event) {
 
 void THauptform::closeEvent(QCloseEvent* event) {
     m_ending = true;
+    // The other windows store what they hold when they close (the card
+    // import its marked points and driver), so they close before the end.
+    for (QWidget* window : {m_cardImport.data(), m_tripEntry.data()})
+        if (window && window->isVisible())
+            window->close();
     event->accept();
     QCoreApplication::quit();
 }

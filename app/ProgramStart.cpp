@@ -3,7 +3,10 @@
 #include "ErrorReportingApplication.h"
 #include "Hauptfenster.h"
 #include "Start.h"
+#include "card/tr_v_ok.h"
+#include "entry/Eingabemaske.h"
 #include "platform/Clock.h"
+#include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
 #include "ueber.h"
 
@@ -18,8 +21,9 @@ namespace {
 constexpr int kSplashMs = 3000;
 }
 
-ProgramStart::ProgramStart(platform::UserDialogs& dialogs, platform::Clock& clock)
-    : m_dialogs(dialogs), m_clock(clock) {
+ProgramStart::ProgramStart(platform::UserDialogs& dialogs, platform::Clock& clock,
+                           const platform::Drives& drives)
+    : m_dialogs(dialogs), m_clock(clock), m_drives(drives) {
     QApplication::setApplicationName(QStringLiteral("Travio"));
 }
 
@@ -35,10 +39,16 @@ void ProgramStart::run() {
 // They are shown and hidden while the program runs, never created again.
 void ProgramStart::createWindows() {
     m_hauptform = std::make_unique<THauptform>(m_dialogs, m_clock);
+    m_eingabe = std::make_unique<TF_Eingabe>(m_dialogs, m_clock, m_hauptform.get());
+    QObject::connect(m_eingabe.get(), &TF_Eingabe::vehicleSelectorEnabled, m_hauptform.get(),
+                     &THauptform::setVehicleSelectorEnabled);
     m_start = std::make_unique<TF_Start>();
+    m_cardImport = std::make_unique<TF_TR_V_OK>(m_dialogs, m_clock, m_drives, m_hauptform.get());
     m_ueber = std::make_unique<TF_ueber>();
 
     MainWindowTargets targets;
+    targets.cardImport = m_cardImport.get();
+    targets.tripEntry = m_eingabe.get();
     targets.about = m_ueber.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
@@ -80,8 +90,9 @@ void ProgramStart::showMainWindow() {
 int RunTravio(ErrorReportingApplication& app) {
     platform::QtUserDialogs dialogs;
     platform::SystemClock clock;
+    const platform::Drives drives;
     app.setDialogs(&dialogs);
-    ProgramStart start(dialogs, clock);
+    ProgramStart start(dialogs, clock, drives);
     start.run();
     const int result = QApplication::exec();
     app.setDialogs(nullptr);

@@ -1,7 +1,13 @@
 #include "ErrorReportingApplication.h"
 #include "ProgramStart.h"
 
+#include <QByteArray>
+
 int main(int argc, char** argv) {
+    // Without TZ, the C library looks at /etc/localtime again on every
+    // local-time conversion, and the lists convert many dates.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     ErrorReportingApplication app(argc, argv);
     return RunTravio(app);
 }

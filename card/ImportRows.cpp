@@ -52,6 +52,7 @@ void ApplyContinuation(std::vector<ImportTrip>& trips, std::size_t n) {
 void AppendRecord(ImportData& data, const CardRecord& record, const QString& keyText) {
     const int key = data.texts.intern(keyText);
     ++data.recordCount;
+    AddToFingerprint(data.fingerprint, record);
     const char kind = record.kind.isNull() ? 'U' : char(record.kind.toLatin1());
     if (kind == 'M') {
         ImportMark mark;
@@ -74,6 +75,27 @@ void AppendRecord(ImportData& data, const CardRecord& record, const QString& key
     trip.cardInserted = record.cardStatus == 0;
     data.trips.push_back(trip);
     ApplyContinuation(data.trips, data.trips.size() - 1);
+}
+
+void AddToFingerprint(quint64& fingerprint, const CardRecord& record) {
+    // FNV-1a over the numbers that tell one trip from another.
+    const quint64 parts[] = {
+        record.startTimeRaw,   quint32(record.startKm),       record.endTimeRaw,
+        quint32(record.endKm), quint32(record.vehicleNumber), record.cardStatus,
+        record.kind.unicode()};
+    for (quint64 part : parts) {
+        fingerprint ^= part;
+        fingerprint *= 1099511628211ULL;
+    }
+}
+
+std::optional<quint64> FingerprintOf(const std::vector<CardRecord>& records, int count) {
+    if (count < 0 || records.size() < std::size_t(count))
+        return std::nullopt;
+    quint64 fingerprint = 0;
+    for (int i = 0; i < count; ++i)
+        AddToFingerprint(fingerprint, records[std::size_t(i)]);
+    return fingerprint;
 }
 
 } // namespace card

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The rows of one card read, kept compact: a full card holds about 130 000
@@ -58,8 +59,14 @@ struct ImportData {
     TextPool texts;
     std::vector<ImportTrip> trips;
     std::vector<ImportMark> marks;
-    int recordCount = 0; // trips + marked points: the records to erase from the card
+    int recordCount = 0;     // trips + marked points: the records to erase from the card
+    quint64 fingerprint = 0; // of the records read, to recognise the card before erasing
 };
+
+// Folds one record's numbers into a running fingerprint of a card's records.
+void AddToFingerprint(quint64& fingerprint, const CardRecord& record);
+// Fingerprint of the first count records; nullopt when there are fewer.
+std::optional<quint64> FingerprintOf(const std::vector<CardRecord>& records, int count);
 
 // Cell texts of a trip row.
 QString KindText(const ImportTrip& trip);

@@ -385,8 +385,14 @@ void TF_TR_V_OK::BtSpeichernClick() {
         card::StoreImport(m_data, ECFID->text(), m_clock, busy.part(0, 1));
     }
     // Only now that the trips and marked points are safely stored may the
-    // card forget them.
+    // card forget them, and only when it still holds what was read: erasing
+    // another card put in meanwhile would lose trips that were never stored.
     try {
+        if (card::FingerprintOf(card::ReadCardRecords(m_path), m_data.recordCount) !=
+            m_data.fingerprint)
+            throw card::CardFileError(
+                QStringLiteral("Die Speicherkarte enthält nicht mehr die eingelesenen Fahrten "
+                               "(wurde sie gewechselt?)."));
         card::EraseCardRecords(m_path, m_data.recordCount);
     } catch (const card::CardFileError& error) {
         m_dialogs.message(

@@ -17,15 +17,45 @@ QString toStorage(const QDate& value) {
     return toStorage(QDateTime(value, QTime(0, 0)));
 }
 
-std::optional<QDateTime> fromStorage(const QString& text) {
-    QString t = text.trimmed();
-    if (t.size() == 10)
-        t += QStringLiteral(" 00:00:00");
-    t.replace(QLatin1Char('T'), QLatin1Char(' '));
-    QDateTime value = QDateTime::fromString(t.left(19), kStorageFormat);
-    if (!value.isValid())
-        return std::nullopt;
+namespace {
+
+// Reads exactly n decimal digits at pos; -1 when there are none.
+int digits(QStringView text, qsizetype pos, int n) {
+    int value = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[pos + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
     return value;
+}
+
+} // namespace
+
+// Hand-written: record sets hold many Date/Time values, and QDateTime's
+// format parser costs tens of microseconds per value.
+std::optional<QDateTime> fromStorage(const QString& text) {
+    const QStringView t = QStringView(text).trimmed();
+    if (t.size() != 10 && t.size() < 19)
+        return std::nullopt;
+    const int year = digits(t, 0, 4), month = digits(t, 5, 2), day = digits(t, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
+        return std::nullopt;
+    int hour = 0, minute = 0, second = 0;
+    if (t.size() >= 19) {
+        if ((t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t[13] != QLatin1Char(':') ||
+            t[16] != QLatin1Char(':'))
+            return std::nullopt;
+        hour = digits(t, 11, 2);
+        minute = digits(t, 14, 2);
+        second = digits(t, 17, 2);
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid() || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    return QDateTime(date, time);
 }
 
 QString dateText(const QDate& value) {

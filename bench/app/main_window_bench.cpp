@@ -12,6 +12,7 @@
 #include "app/global.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"
+#include "platform/Drives.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
         BenchClock benchClock;
         QElapsedTimer timer;
         timer.start();
-        ProgramStart program(dialogs, benchClock);
+        const platform::Drives drives;
+        ProgramStart program(dialogs, benchClock, drives);
         program.run();
         if (!QTest::qWaitFor([&] { return loaded(program.mainWindow()); })) {
             std::fprintf(stderr, "the main window did not load\n");

@@ -1,4 +1,5 @@
 #include "app/ProgramStart.h"
+#include "platform/Drives.h"
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
@@ -7,13 +8,16 @@
 #include "app/Start.h"
 #include "app/global.h"
 #include "app/ueber.h"
+#include "card/tr_v_ok.h"
 #include "db/DbError.h"
+#include "entry/Eingabemaske.h"
 #include "tests/support/WorkDir.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 #include <functional>
@@ -51,6 +55,7 @@ bool readableByAnotherProgram(const QString& file) {
 
 class ProgramStartTest : public testsupport::WorkDirTest {
 protected:
+    const platform::Drives drives;
     // As at a real start: nothing holds the database yet.
     static void releaseDatabase() {
         gConnection = std::make_shared<db::Connection>();
@@ -70,7 +75,7 @@ protected:
 
 TEST_F(ProgramStartTest, SplashForThreeSecondsThenTheMainWindowWithTheSampleVehicle) {
     WatchingClock watching;
-    ProgramStart program(dialogs, watching);
+    ProgramStart program(dialogs, watching, drives);
     bool splashShownDuringWait = false;
     watching.onWait = [&] { splashShownDuringWait = program.splash().isVisible(); };
     gWorkDir.clear();
@@ -91,11 +96,35 @@ TEST_F(ProgramStartTest, SplashForThreeSecondsThenTheMainWindowWithTheSampleVehi
     EXPECT_TRUE(program.about().isVisible());
 }
 
+TEST_F(ProgramStartTest, AssistantOpensCardImportAndTripEntryWhichLocksTheSelector) {
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching, drives);
+    program.run();
+    THauptform& main = program.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    ASSERT_TRUE(main.RBCFlesen->isEnabled());
+    main.RBCFlesen->click();
+    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    EXPECT_TRUE(program.cardImport().isVisible());
+    program.cardImport().close();
+
+    // The sample vehicle is entered by hand: the trip entry opens directly
+    // and keeps the vehicle selector locked while it is open.
+    ASSERT_TRUE(main.RBerfassen->isEnabled());
+    main.RBerfassen->click();
+    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    ASSERT_TRUE(program.tripEntry().isVisible());
+    EXPECT_FALSE(main.CbKFZ->isEnabled());
+    program.tripEntry().close();
+    EXPECT_TRUE(main.CbKFZ->isEnabled());
+}
+
 TEST_F(ProgramStartTest, DatabaseIsOpenedWhileTheSplashIsUp) {
     releaseDatabase();
     ASSERT_TRUE(readableByAnotherProgram(path(kDatabaseFileName)));
     WatchingClock watching;
-    ProgramStart program(dialogs, watching);
+    ProgramStart program(dialogs, watching, drives);
     bool heldDuringSplash = false;
     watching.onWait = [&] {
         heldDuringSplash = !readableByAnotherProgram(path(kDatabaseFileName));
@@ -110,7 +139,7 @@ TEST_F(ProgramStartTest, WrongPasswordIsReportedByTheMainWindowNotByTheSplash) {
     releaseDatabase();
     QSettings(path("travio.ini"), QSettings::IniFormat).setValue("Datenbank/Passwort", "falsch");
     WatchingClock watching;
-    ProgramStart program(dialogs, watching);
+    ProgramStart program(dialogs, watching, drives);
     watching.onWait = [&] { EXPECT_TRUE(dialogs.calls().empty()); };
     dialogs.expectMessage("not a database");
     dialogs.expectMessage("Die Verbindung zur Datenbank ist nicht geöffnet.");

@@ -461,6 +461,18 @@ TEST_F(ImportWindowTest, VanishedCardKeepsTheStoredTripsAndIsNotStoredTwice) {
     EXPECT_EQ(recordsOnCard(), 0);
 }
 
+TEST_F(ImportWindowTest, CardSwappedBeforeStoringIsNotErased) {
+    chooseAndRead(CardFileBuilder().trip(trip(0, 60, 50)).trip(trip(100, 60, 50)));
+    // Another card with other trips now stands at the same path.
+    const auto other = CardFileBuilder().trip(trip(500, 60, 50)).trip(trip(600, 60, 50));
+    other.writeTo(cardPath);
+    dialogs.expectMessage("nicht mehr die eingelesenen Fahrten");
+    click("BtSpeichern");
+    EXPECT_EQ(count("T_basis"), 2);
+    EXPECT_EQ(recordsOnCard(), 2) << "the other card's trips must stay on it";
+    EXPECT_EQ(card::ReadCardRecords(cardPath).front().startKm, 10500);
+}
+
 TEST_F(ImportWindowTest, CardThatCannotBeWrittenIsReported) {
     chooseAndRead(CardFileBuilder().trip(trip(0, 60, 50)));
     // A card the system refuses to open for writing.

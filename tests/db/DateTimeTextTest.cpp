@@ -47,6 +47,9 @@ TEST(DateTimeText, StorageRoundTripAndMonthFirstLiteral) {
     EXPECT_EQ(toStorage(value), "2004-03-02 07:15:00");
     EXPECT_EQ(fromStorage(toStorage(value)), value);
     EXPECT_EQ(fromStorage("2004-03-02"), QDateTime(QDate(2004, 3, 2), QTime(0, 0)));
-    EXPECT_FALSE(fromStorage("kein Datum"));
+    EXPECT_EQ(fromStorage("2004-03-02T07:15:00"), value);
+    for (const char* bad : {"kein Datum", "2004-02-30 00:00:00", "2004-03-02 24:00:00", "2004-3-2",
+                            "2004-03-02 07:15", ""})
+        EXPECT_FALSE(fromStorage(QString::fromLatin1(bad))) << bad;
     EXPECT_EQ(monthFirstText(value), "03/02/2004 07:15:00");
 }
