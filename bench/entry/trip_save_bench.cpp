@@ -294,42 +294,19 @@ void BM_EmptyCommit(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_SaveAndReloadManual)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveAndReloadCard)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+// Twenty saves a repetition; the aggregates give the median.
+void measured(benchmark::internal::Benchmark* b, int repetitions) {
+    b->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(repetitions);
+    b->ReportAggregatesOnly(true);
+}
 
-BENCHMARK(BM_SaveAndReloadThroughWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveRawTripThroughWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReloadOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_EmptyCommit)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveAndReloadManual)->Apply([](auto* b) { measured(b, 9); });
+BENCHMARK(BM_SaveAndReloadCard)->Apply([](auto* b) { measured(b, 9); });
+BENCHMARK(BM_SaveAndReloadThroughWindow)->Apply([](auto* b) { measured(b, 9); });
+BENCHMARK(BM_SaveRawTripThroughWindow)->Apply([](auto* b) { measured(b, 9); });
+BENCHMARK(BM_SaveOnly)->Apply([](auto* b) { measured(b, 5); });
+BENCHMARK(BM_ReloadOnly)->Apply([](auto* b) { measured(b, 5); });
+BENCHMARK(BM_EmptyCommit)->Apply([](auto* b) { measured(b, 5); });
 
 } // namespace
 

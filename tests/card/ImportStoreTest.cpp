@@ -25,7 +25,6 @@ protected:
         data.trips.push_back(trip);
         return data.trips.back();
     }
-    int count(const QString& table) { return scalar("SELECT COUNT(*) FROM " + table).toInt(); }
     ImportData data;
     const QDateTime morning{QDate(2004, 3, 2), QTime(7, 15)};
 };
@@ -60,10 +59,10 @@ TEST_F(ImportStoreTest, TripsOfThisCardStoredBeforeAreSkipped) {
     const card::StoreResult again = card::StoreTrips(data, "123", clock);
     EXPECT_EQ(again.stored, 1);
     EXPECT_EQ(again.alreadyStored, 2);
-    EXPECT_EQ(count("T_basis"), 3);
+    EXPECT_EQ(rowCount("T_basis"), 3);
 
     EXPECT_EQ(card::StoreTrips(data, "999", clock).stored, 3);
-    EXPECT_EQ(count("T_basis"), 6);
+    EXPECT_EQ(rowCount("T_basis"), 6);
 }
 
 TEST_F(ImportStoreTest, MarkedPointsAreStoredOnceAndRemarkChangesUpdateThem) {
@@ -81,11 +80,11 @@ TEST_F(ImportStoreTest, MarkedPointsAreStoredOnceAndRemarkChangesUpdateThem) {
                           {}});
     card::StoreMarksAndDriver(data, "123", std::nullopt);
     card::StoreMarksAndDriver(data, "123", std::nullopt);
-    EXPECT_EQ(count("T_Merkpunkte"), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 2);
 
     data.marks[1].remark = "Stau";
     card::StoreMarksAndDriver(data, "123", std::nullopt);
-    EXPECT_EQ(count("T_Merkpunkte"), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 2);
     EXPECT_EQ(scalar("SELECT Bemerkung FROM T_Merkpunkte WHERE KM=4712").toString(), "Stau");
 
     // A later read of the same card finds them with their remarks.
@@ -94,21 +93,21 @@ TEST_F(ImportStoreTest, MarkedPointsAreStoredOnceAndRemarkChangesUpdateThem) {
     card::LoadStoredMarks(reread, "123");
     EXPECT_EQ(reread.marks[0].remark, "Baustelle „B 27“ 50%");
     card::StoreMarksAndDriver(reread, "123", std::nullopt);
-    EXPECT_EQ(count("T_Merkpunkte"), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 2);
 }
 
 TEST_F(ImportStoreTest, DriverIsAddedOnceAndTheCardAssignedOnce) {
-    const int drivers = count("T_Fahrer");
+    const int drivers = rowCount("T_Fahrer");
     card::StoreMarksAndDriver(data, "123", QString("O'Brien-Müller \"100%\""));
     card::StoreMarksAndDriver(data, "123", QString("O'Brien-Müller \"100%\""));
-    EXPECT_EQ(count("T_Fahrer"), drivers + 1);
-    EXPECT_EQ(count("T_CF"), 1);
+    EXPECT_EQ(rowCount("T_Fahrer"), drivers + 1);
+    EXPECT_EQ(rowCount("T_CF"), 1);
     EXPECT_EQ(scalar("SELECT f.Bezeichnung FROM T_CF c JOIN T_Fahrer f ON f.ID = c.Fahrer "
                      "WHERE c.CF = '123'")
                   .toString(),
               "O'Brien-Müller \"100%\"");
 
     card::StoreMarksAndDriver(data, "456", QString("keine Angabe")); // an existing driver
-    EXPECT_EQ(count("T_Fahrer"), drivers + 1);
-    EXPECT_EQ(count("T_CF"), 2);
+    EXPECT_EQ(rowCount("T_Fahrer"), drivers + 1);
+    EXPECT_EQ(rowCount("T_CF"), 2);
 }

@@ -120,7 +120,6 @@ protected:
         const QRect rect = marks()->visualRect(marks()->model()->index(row, 0));
         QTest::mouseClick(marks()->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    int count(const QString& table) { return scalar("SELECT COUNT(*) FROM " + table).toInt(); }
     int recordsOnCard() { return int(card::ReadCardRecords(cardPath).size()); }
 
     FakeDrives drives;
@@ -240,7 +239,7 @@ TEST_F(ImportWindowTest, NewVehiclePromptInsistsOnANewNonEmptyName) {
 
     EXPECT_EQ(cell(0, 4), "42 - Müller's \"Golf\" 100%");
     EXPECT_EQ(cell(1, 4), "43 - Bus_%");
-    EXPECT_EQ(count("T_KFZ"), 4);
+    EXPECT_EQ(rowCount("T_KFZ"), 4);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_vemo WHERE Art=99").toInt(), 4);
 }
 
@@ -333,13 +332,13 @@ TEST_F(ImportWindowTest, StoresTheGreenTripsAndErasesEveryRecord) {
 
     // The erased card took its marked point along: it was stored with the
     // trips, and a remark typed afterwards survives a read of the empty card.
-    EXPECT_EQ(count("T_Merkpunkte"), 1);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 1);
     dialogs.answerInput("Tankstelle");
     clickMark(0);
     click("BtOK");
     EXPECT_EQ(marks()->model()->rowCount(), 0);
     click("Btabbruch");
-    EXPECT_EQ(count("T_Merkpunkte"), 1);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 1);
     EXPECT_EQ(scalar("SELECT Bemerkung FROM T_Merkpunkte").toString(), "Tankstelle");
 }
 
@@ -362,7 +361,7 @@ TEST_F(ImportWindowTest, ClosingWithoutStoringKeepsTheCardAndStoresMarkedPointsO
 
     click("Btabbruch");
     EXPECT_FALSE(window().isVisible());
-    EXPECT_EQ(count("T_basis"), 0);
+    EXPECT_EQ(rowCount("T_basis"), 0);
     EXPECT_EQ(recordsOnCard(), 3);
     db::Recordset points = gConnection->query("SELECT * FROM T_Merkpunkte ORDER BY Zeit");
     ASSERT_EQ(points.rowCount(), 2);
@@ -380,7 +379,7 @@ TEST_F(ImportWindowTest, ClosingWithoutStoringKeepsTheCardAndStoresMarkedPointsO
     EXPECT_EQ(tripRows(), 1);
     EXPECT_EQ(markCell(0, 3), "Stau „A 8“ 100%");
     window().close();
-    EXPECT_EQ(count("T_Merkpunkte"), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 2);
 }
 
 TEST_F(ImportWindowTest, CardWithoutDriverGetsTheDriverTypedAtClosing) {
@@ -396,11 +395,11 @@ TEST_F(ImportWindowTest, CardWithoutDriverGetsTheDriverTypedAtClosing) {
     ASSERT_EQ(driver->count(), 2);
     EXPECT_EQ(driver->itemText(0), "Anna");
     EXPECT_EQ(driver->itemText(1), "keine Angabe");
-    const int drivers = count("T_Fahrer");
+    const int drivers = rowCount("T_Fahrer");
 
     driver->setEditText("Zoë O'Neil \"100%\"");
     click("Btabbruch");
-    EXPECT_EQ(count("T_Fahrer"), drivers + 1);
+    EXPECT_EQ(rowCount("T_Fahrer"), drivers + 1);
     EXPECT_EQ(scalar("SELECT f.Bezeichnung FROM T_CF c JOIN T_Fahrer f ON f.ID=c.Fahrer "
                      "WHERE c.CF=?",
                      {kCardId})
@@ -413,7 +412,7 @@ TEST_F(ImportWindowTest, CardWithoutDriverGetsTheDriverTypedAtClosing) {
     click("BtOK");
     EXPECT_EQ(driver->currentText(), "Zoë O'Neil \"100%\"");
     window().close();
-    EXPECT_EQ(count("T_CF"), 1);
+    EXPECT_EQ(rowCount("T_CF"), 1);
 }
 
 TEST_F(ImportWindowTest, DeclinedOrEmptyDriverAssignsNothing) {
@@ -428,17 +427,17 @@ TEST_F(ImportWindowTest, DeclinedOrEmptyDriverAssignsNothing) {
     dialogs.answerQuestion(true);
     click("BtOK");
     window().close(); // nothing typed
-    EXPECT_EQ(count("T_CF"), 0);
+    EXPECT_EQ(rowCount("T_CF"), 0);
 
     // A name picked from the list is not added again.
     window().show();
     dialogs.answerQuestion(true);
     click("BtOK");
     child<QComboBox>("CBFahrer")->setCurrentIndex(0);
-    const int drivers = count("T_Fahrer");
+    const int drivers = rowCount("T_Fahrer");
     window().close();
-    EXPECT_EQ(count("T_Fahrer"), drivers);
-    EXPECT_EQ(count("T_CF"), 1);
+    EXPECT_EQ(rowCount("T_Fahrer"), drivers);
+    EXPECT_EQ(rowCount("T_CF"), 1);
 }
 
 TEST_F(ImportWindowTest, VanishedCardKeepsTheStoredTripsAndIsNotStoredTwice) {
@@ -447,7 +446,7 @@ TEST_F(ImportWindowTest, VanishedCardKeepsTheStoredTripsAndIsNotStoredTwice) {
     ASSERT_TRUE(QFile::remove(cardPath));
     dialogs.expectMessage("Die Fahrten wurden in die Datenbank übernommen");
     click("BtSpeichern");
-    EXPECT_EQ(count("T_basis"), 2);
+    EXPECT_EQ(rowCount("T_basis"), 2);
     EXPECT_FALSE(QFile::exists(cardPath)) << "the erase must not create a file";
     EXPECT_EQ(dialogs.calls().back().icon, platform::Icon::Warning);
     EXPECT_TRUE(dialogs.messages().back().contains("noch auf der Speicherkarte"));
@@ -457,7 +456,7 @@ TEST_F(ImportWindowTest, VanishedCardKeepsTheStoredTripsAndIsNotStoredTwice) {
     click("BtOK");
     ASSERT_EQ(tripRows(), 2);
     click("BtSpeichern");
-    EXPECT_EQ(count("T_basis"), 2);
+    EXPECT_EQ(rowCount("T_basis"), 2);
     EXPECT_EQ(recordsOnCard(), 0);
 }
 
@@ -468,7 +467,7 @@ TEST_F(ImportWindowTest, CardSwappedBeforeStoringIsNotErased) {
     other.writeTo(cardPath);
     dialogs.expectMessage("nicht mehr die eingelesenen Fahrten");
     click("BtSpeichern");
-    EXPECT_EQ(count("T_basis"), 2);
+    EXPECT_EQ(rowCount("T_basis"), 2);
     EXPECT_EQ(recordsOnCard(), 2) << "the other card's trips must stay on it";
     EXPECT_EQ(card::ReadCardRecords(cardPath).front().startKm, 10500);
 }
@@ -480,7 +479,7 @@ TEST_F(ImportWindowTest, CardThatCannotBeWrittenIsReported) {
     ASSERT_TRUE(QDir().mkdir(cardPath));
     dialogs.expectMessage("die Speicherkarte konnte aber nicht gelöscht werden");
     click("BtSpeichern");
-    EXPECT_EQ(count("T_basis"), 1);
+    EXPECT_EQ(rowCount("T_basis"), 1);
     EXPECT_EQ(tripRows(), 0);
 }
 
@@ -489,14 +488,14 @@ TEST_F(ImportWindowTest, DatabaseErrorWhileStoringKeepsTheCardAndTheList) {
     gConnection->exec("CREATE TRIGGER refuse BEFORE INSERT ON T_basis WHEN NEW.Startkm = 10100 "
                       "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END");
     EXPECT_THROW(window().BtSpeichernClick(), db::DbError);
-    EXPECT_EQ(count("T_basis"), 0) << "one transaction: nothing half stored";
+    EXPECT_EQ(rowCount("T_basis"), 0) << "one transaction: nothing half stored";
     EXPECT_EQ(recordsOnCard(), 2);
     EXPECT_EQ(tripRows(), 2);
     EXPECT_TRUE(child<QPushButton>("BtSpeichern")->isEnabled());
 
     gConnection->exec("DROP TRIGGER refuse");
     click("BtSpeichern");
-    EXPECT_EQ(count("T_basis"), 2);
+    EXPECT_EQ(rowCount("T_basis"), 2);
     EXPECT_EQ(recordsOnCard(), 0);
 }
 

@@ -55,10 +55,6 @@ protected:
         return s;
     }
 
-    int count(const QString& table) { return scalar("SELECT COUNT(*) FROM " + table).toInt(); }
-    int idOf(const QString& table, const QString& name) {
-        return scalar("SELECT ID FROM " + table + " WHERE Bezeichnung=?", {name}).toInt();
-    }
     db::Recordset lastEntry(int vehicleId) {
         return gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1",
                                   {vehicleId});
@@ -88,17 +84,17 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
     EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay, QTime(9, 30)));
     EXPECT_EQ(e["km_ab"].asInt(), 12300);
     EXPECT_EQ(e["km_an"].asInt(), 12345);
-    EXPECT_EQ(e["Start"].asInt(), idOf("T_Orte", "Büro"));
-    EXPECT_EQ(e["Ziel"].asInt(), idOf("T_Orte", "Kunde \"O'Neil\" 100%"));
-    EXPECT_NE(e["Ziel"].asInt(), idOf("T_Orte", "Kunde X"));
+    EXPECT_EQ(e["Start"].asInt(), idOfName("T_Orte", "Büro"));
+    EXPECT_EQ(e["Ziel"].asInt(), idOfName("T_Orte", "Kunde \"O'Neil\" 100%"));
+    EXPECT_NE(e["Ziel"].asInt(), idOfName("T_Orte", "Kunde X"));
     EXPECT_EQ(e["Art"].asInt(), 4);
-    EXPECT_EQ(e["Zweck"].asInt(), idOf("T_Zweck", "Besuch"));
-    EXPECT_EQ(e["Kategorie"].asInt(), idOf("T_Kategorie", "Standard"));
-    EXPECT_EQ(e["Fahrer"].asInt(), idOf("T_Fahrer", "Max Müller"));
+    EXPECT_EQ(e["Zweck"].asInt(), idOfName("T_Zweck", "Besuch"));
+    EXPECT_EQ(e["Kategorie"].asInt(), idOfName("T_Kategorie", "Standard"));
+    EXPECT_EQ(e["Fahrer"].asInt(), idOfName("T_Fahrer", "Max Müller"));
     EXPECT_EQ(e["Bemerkung"].asString(), s.bemerkung);
 
     // The next trip finds the names it added, runs over midnight and has no remark.
-    const int places = count("T_Orte");
+    const int places = rowCount("T_Orte");
     TripSnapshot next = manualTrip(car);
     next.fields.nach = s.fields.nach;
     next.fields.abfahrt = "22:30";
@@ -107,8 +103,8 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
     next.referenceKm = 12345;
     next.fields.kmStand = "12400";
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, next).saved);
-    EXPECT_EQ(count("T_Orte"), places);
-    EXPECT_EQ(count("T_Fahrer"), 2);
+    EXPECT_EQ(rowCount("T_Orte"), places);
+    EXPECT_EQ(rowCount("T_Fahrer"), 2);
     e = lastEntry(car);
     EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay.addDays(1), QTime(1, 15)));
     EXPECT_EQ(e["km_ab"].asInt(), 12345);
@@ -118,7 +114,7 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
 
 TEST_F(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
     const int car = vehicle("Golf", 0);
-    const int entries = count("T_vemo");
+    const int entries = rowCount("T_vemo");
     TripSnapshot s = manualTrip(car);
     s.fields.nach = "Neuer Ort";
     s.fields.zweck = kNoInformation;
@@ -131,9 +127,9 @@ TEST_F(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
     EXPECT_EQ(dialogs.beepCount(), 1);
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].icon, platform::Icon::Error);
-    EXPECT_EQ(count("T_vemo"), entries);
-    EXPECT_GT(idOf("T_Orte", "Neuer Ort"), 0);
-    EXPECT_GT(idOf("T_Kategorie", "Neue Kategorie"), 0);
+    EXPECT_EQ(rowCount("T_vemo"), entries);
+    EXPECT_GT(idOfName("T_Orte", "Neuer Ort"), 0);
+    EXPECT_GT(idOfName("T_Kategorie", "Neue Kategorie"), 0);
 }
 
 TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
@@ -186,23 +182,23 @@ TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay, QTime(9, 0)));
     EXPECT_EQ(e["km_ab"].asInt(), 12310); // the raw trip's own start reading
     EXPECT_EQ(e["km_an"].asInt(), 12350);
-    EXPECT_EQ(e["Start"].asInt(), idOf("T_Orte", kNoInformation));
-    EXPECT_EQ(e["Fahrer"].asInt(), idOf("T_Fahrer", "Fahrer von Karte"));
+    EXPECT_EQ(e["Start"].asInt(), idOfName("T_Orte", kNoInformation));
+    EXPECT_EQ(e["Fahrer"].asInt(), idOfName("T_Fahrer", "Fahrer von Karte"));
     EXPECT_NE(bearbeitet(raw), 0);
     EXPECT_EQ(bearbeitet(sameTimeOtherCar), 0);
 
     // The same raw trip a second time: refused, nothing written.
-    const int entries = count("T_vemo");
+    const int entries = rowCount("T_vemo");
     dialogs.expectMessage(kRawTripAlreadySaved);
     const SaveOutcome again = saveTrip(*gConnection, dialogs, s);
     EXPECT_FALSE(again.saved);
-    EXPECT_EQ(count("T_vemo"), entries);
+    EXPECT_EQ(rowCount("T_vemo"), entries);
 }
 
 TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {
     const int car = vehicle("Golf", 1, 7);
-    const int entries = count("T_vemo");
-    const int places = count("T_Orte");
+    const int entries = rowCount("T_vemo");
+    const int places = rowCount("T_Orte");
     TripSnapshot s = manualTrip(car);
     s.fields.cardMode = true;
     s.fields.nach = "Irgendwo";
@@ -210,8 +206,8 @@ TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {
     const SaveOutcome outcome = saveTrip(*gConnection, dialogs, s);
     EXPECT_FALSE(outcome.saved);
     EXPECT_EQ(dialogs.beepCount(), 1);
-    EXPECT_EQ(count("T_vemo"), entries);
-    EXPECT_EQ(count("T_Orte"), places);
+    EXPECT_EQ(rowCount("T_vemo"), entries);
+    EXPECT_EQ(rowCount("T_Orte"), places);
 }
 
 TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
@@ -222,22 +218,22 @@ TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
     EXPECT_EQ(dialogs.beepCount(), 0);
     db::Recordset st = gConnection->query("SELECT * FROM T_STAMMFAHRTEN");
     ASSERT_EQ(st.rowCount(), 1);
-    EXPECT_EQ(st["Von"].asInt(), idOf("T_Orte", "Büro"));
-    EXPECT_EQ(st["Nach"].asInt(), idOf("T_Orte", "Kunde"));
+    EXPECT_EQ(st["Von"].asInt(), idOfName("T_Orte", "Büro"));
+    EXPECT_EQ(st["Nach"].asInt(), idOfName("T_Orte", "Kunde"));
     EXPECT_EQ(st["KM"].asInt(), 45);
-    EXPECT_EQ(st["Zweck"].asInt(), idOf("T_Zweck", "Besuch"));
-    EXPECT_EQ(st["Kategorie"].asInt(), idOf("T_Kategorie", "Standard"));
+    EXPECT_EQ(st["Zweck"].asInt(), idOfName("T_Zweck", "Besuch"));
+    EXPECT_EQ(st["Kategorie"].asInt(), idOfName("T_Kategorie", "Standard"));
     EXPECT_EQ(st["Art"].asInt(), 4);
 
     // Same route again: only a beep, the trip itself is saved.
     s.fields.abfahrt = "10:00";
     s.fields.ankunft = "11:00";
     s.lastArrival = QDateTime(kDay, QTime(9, 30));
-    const int entries = count("T_vemo");
+    const int entries = rowCount("T_vemo");
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
     EXPECT_EQ(dialogs.beepCount(), 1);
-    EXPECT_EQ(count("T_vemo"), entries + 1);
-    EXPECT_EQ(count("T_STAMMFAHRTEN"), 1);
+    EXPECT_EQ(rowCount("T_vemo"), entries + 1);
+    EXPECT_EQ(rowCount("T_STAMMFAHRTEN"), 1);
 
     // Another kind is another standard trip.
     StandardTrip other{st["Von"].asInt(),   st["Nach"].asInt(),      45,
@@ -257,17 +253,17 @@ TEST_F(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
     s.fields.ankunftEnabled = false;
     s.stammfahrt = true;
     s.rawTrip = RawTripRef{raw, 12300, start};
-    const int entries = count("T_vemo");
+    const int entries = rowCount("T_vemo");
 
     gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_STAMMFAHRTEN "
                       "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END");
     EXPECT_THROW(saveTrip(*gConnection, dialogs, s), db::DbError);
-    EXPECT_EQ(count("T_vemo"), entries);
+    EXPECT_EQ(rowCount("T_vemo"), entries);
     EXPECT_EQ(bearbeitet(raw), 0);
 
     // Once the fault is gone the raw trip is still there to be saved.
     gConnection->exec("DROP TRIGGER refuse");
     EXPECT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
-    EXPECT_EQ(count("T_vemo"), entries + 1);
+    EXPECT_EQ(rowCount("T_vemo"), entries + 1);
     EXPECT_NE(bearbeitet(raw), 0);
 }

@@ -24,6 +24,11 @@ protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // Runs a statement on gConnection and returns the first column of the first row.
     QVariant scalar(const QString& sql, const db::Params& params = {});
+    // Number of rows of one of the program's tables.
+    int rowCount(const QString& table);
+    // ID of the row of a name list (T_Orte, T_Zweck, T_Kategorie, T_Fahrer)
+    // whose Bezeichnung is name; 0 when there is none.
+    int idOfName(const QString& table, const QString& name);
 
     QTemporaryDir m_dir;
     platform::ScriptedDialogs dialogs;
