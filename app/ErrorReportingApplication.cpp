@@ -1,5 +1,6 @@
 #include "ErrorReportingApplication.h"
 
+#include "ErrorAdvice.h"
 #include "db/DbError.h"
 #include "platform/UserDialogs.h"
 
@@ -12,7 +13,7 @@ bool ErrorReportingApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& error) {
-        report(error.message());
+        report(DatabaseErrorText(error.message()));
     } catch (const std::exception& error) {
         report(QString::fromUtf8(error.what()));
     } catch (...) {

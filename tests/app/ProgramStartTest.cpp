@@ -200,6 +200,9 @@ TEST_F(ProgramStartTest, ExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
     QTest::mouseClick(failing, Qt::LeftButton);
     EXPECT_EQ(plainClicks, 1);
     EXPECT_EQ(dialogs.calls().at(0).icon, platform::Icon::Error);
+    EXPECT_TRUE(dialogs.messages().at(0).contains("Beenden Sie das andere Programm"))
+        << "a known engine error tells the user what to do";
+    EXPECT_EQ(dialogs.messages().at(1), "Kein Speicher");
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(edit->text(), "halb fertig");
 }
