@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -493,11 +494,18 @@ TEST_F(MainWindowTest, LogoIsLoadedWhenPresent) {
 }
 
 TEST_F(MainWindowTest, DirectoryWithoutWritePermissionReportsTheEnginesMessage) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into any directory";
     releaseDatabase();
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnly));
+    // The superuser writes into any directory, but not into an immutable one.
+    const bool superuser = geteuid() == 0;
+    if (superuser && QProcess::execute("chattr", {"+i", m_dir.path()}) != 0)
+        GTEST_SKIP() << "no way to keep the superuser from writing here";
+    const auto restore = qScopeGuard([&] {
+        if (superuser)
+            QProcess::execute("chattr", {"-i", m_dir.path()});
+        QFile::setPermissions(m_dir.path(), readOnly | QFileDevice::WriteOwner);
+    });
     THauptform& w = start();
     EXPECT_EQ(w.eKmStand->text(), "15000"); // reading needs no write
 
@@ -506,5 +514,4 @@ TEST_F(MainWindowTest, DirectoryWithoutWritePermissionReportsTheEnginesMessage) 
     w.move(10, 10);
     EXPECT_TRUE(activate(elsewhere));
     EXPECT_EQ(w.eKmStand->text(), "15000");
-    QFile::setPermissions(m_dir.path(), readOnly | QFileDevice::WriteOwner);
 }
