@@ -32,9 +32,8 @@ int TDataBase::VehicleRowCount(int& count) {
 }
 
 void TDataBase::FillVehicleArrays(QStringList& names, QVector<int>& ids, QVector<int>& inspKm,
-                                  QStringList& inspDates, QVector<int>& km,
-                                  QVector<bool>& closed, QVector<int>& inputMethods,
-                                  QVector<int>& deviceIds) {
+                                  QStringList& inspDates, QVector<int>& km, QVector<bool>& closed,
+                                  QVector<int>& inputMethods, QVector<int>& deviceIds) {
     FRow = 0;
     db::Recordset& set = *FVehicleSet;
     set.moveFirst();
@@ -43,9 +42,8 @@ void TDataBase::FillVehicleArrays(QStringList& names, QVector<int>& ids, QVector
         ids[FRow] = set["ID"].asInt();
         inspKm[FRow] = set["InspKM"].asInt();
         inspDates[FRow] = set["InspDat"].asString();
-        inputMethods[FRow] = db::Field(QStringLiteral("Eingabeart"), set["Eingabeart"].asString(),
-                                       false)
-                                 .asInt();
+        inputMethods[FRow] =
+            db::Field(QStringLiteral("Eingabeart"), set["Eingabeart"].asString(), false).asInt();
         deviceIds[FRow] = set["KFZID"].asInt();
         closed[FRow] = set["Abgeschlossen"].asInt() != 0;
         const db::Field maxKm = set["MAXKM"];
@@ -64,7 +62,8 @@ void TDataBase::ReadStartOptions(int& startIndex, const QVector<int>& vehicleIds
     left = options["Fensterpos_X"].asInt();
     top = options["Fensterpos_Y"].asInt();
     if (options["lKFZ"].asInt() == 0)
-        FSelectedVehicleID = (FVehicleSet && !FVehicleSet->eof()) ? (*FVehicleSet)["ID"].asInt() : 0;
+        FSelectedVehicleID =
+            (FVehicleSet && !FVehicleSet->eof()) ? (*FVehicleSet)["ID"].asInt() : 0;
     else
         FSelectedVehicleID = options["KFZ"].isNull() ? 0 : options["KFZ"].asInt();
     startIndex = std::max<qsizetype>(0, vehicleIds.indexOf(FSelectedVehicleID));
@@ -102,8 +101,20 @@ void TDataBase::CloseVehicleSets() {
     FVehicleSet.reset();
 }
 
-void TDataBase::SaveWindowPosition(int left, int top) {
+void TDataBase::StoreWindowPosition(int left, int top) {
     gConnection->exec(QStringLiteral("UPDATE T_Optionen SET Fensterpos_X=?, Fensterpos_Y=?"),
                       {left, top});
+}
+
+void TDataBase::SaveWindowPosition(int left, int top) {
+    StoreWindowPosition(left, top);
     m_clock.wait(400);
+}
+
+void LoadVehicleArrays(TDataBase& data) {
+    data.LoadVehicles();
+    data.VehicleRowCount(gVehicleCount);
+    ResizeVehicleArrays(gVehicleCount);
+    data.FillVehicleArrays(gVehicleNames, gVehicleIDs, gVehicleInspKm, gVehicleInspDates,
+                           gVehicleKm, gVehicleClosed, gVehicleInputMethods, gVehicleDeviceIDs);
 }

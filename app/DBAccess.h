@@ -24,10 +24,11 @@ public:
     void UpdateInspection(int vehicleId, int inspectionKm, const QString& inspectionDate);
     // Writes the vehicle and its opening logbook entry in one transaction;
     // returns the new vehicle's ID.
-    int InsertVehicle(const QString& name, const QString& startDate, int startKm,
-                      int inspectionKm, const QString& inspectionDate, int inputMethod,
-                      int deviceVehicleId);
+    int InsertVehicle(const QString& name, const QString& startDate, int startKm, int inspectionKm,
+                      const QString& inspectionDate, int inputMethod, int deviceVehicleId);
     void CloseVehicleSets();
+    // Stores the main window's position; SaveWindowPosition then waits 400 ms.
+    void StoreWindowPosition(int left, int top);
     void SaveWindowPosition(int left, int top);
 
     int selectedVehicleId() const { return FSelectedVehicleID; }
@@ -38,3 +39,8 @@ private:
     std::unique_ptr<db::Recordset> FVehicleSet;
     int FRow = 0;
 };
+
+// Loads the open vehicles into the program-wide vehicle arrays in the order
+// the operations require: LoadVehicles, VehicleRowCount, sizing the arrays,
+// FillVehicleArrays. The vehicle set stays open for ReadStartOptions.
+void LoadVehicleArrays(TDataBase& data);

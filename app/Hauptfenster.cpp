@@ -420,7 +420,7 @@ void THauptform::FormDeactivate() {
     // Nothing to store into without a database, or after its open failed
     // (that error has been shown already).
     if (gDatabasePresent && gConnection->isOpen())
-        StoreMainWindowPosition(x(), y());
+        TDataBase(m_clock).StoreWindowPosition(x(), y());
 }
 
 void THauptform::Reload() {
@@ -429,11 +429,7 @@ void THauptform::Reload() {
     gVehicleCount = 0;
 
     TDataBase data(m_clock);
-    data.LoadVehicles();
-    data.VehicleRowCount(gVehicleCount);
-    ResizeVehicleArrays(gVehicleCount);
-    data.FillVehicleArrays(gVehicleNames, gVehicleIDs, gVehicleInspKm, gVehicleInspDates,
-                           gVehicleKm, gVehicleClosed, gVehicleInputMethods, gVehicleDeviceIDs);
+    LoadVehicleArrays(data);
 
     CbKFZ->clear();
     CbKFZ->setPlaceholderText(QString());

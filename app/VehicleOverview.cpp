@@ -42,8 +42,3 @@ int WaitingRawTripCount(int vehicleId) {
 QString WaitingRawTripText(int count) {
     return count < 1 ? QStringLiteral("keine") : QString::number(count);
 }
-
-void StoreMainWindowPosition(int left, int top) {
-    gConnection->exec(QStringLiteral("UPDATE T_Optionen SET Fensterpos_X=?, Fensterpos_Y=?"),
-                      {left, top});
-}

@@ -25,6 +25,3 @@ int WaitingRawTripCount(int vehicleId);
 
 // "keine" for no waiting raw trip, otherwise the number.
 QString WaitingRawTripText(int count);
-
-// Stores the main window's left and top in the options row.
-void StoreMainWindowPosition(int left, int top);

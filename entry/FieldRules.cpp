@@ -12,13 +12,6 @@ QString twoDigits(const QString& digits) {
     return QStringLiteral("%1").arg(digits.toInt(), 2, 10, QLatin1Char('0'));
 }
 
-bool allDigits(const QString& text) {
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // kmFormat: both fields as their integer value, an empty text counting as 0.
 // A text that is no number is left as it stands.
 void applyKmFormat(KmExitResult& r) {

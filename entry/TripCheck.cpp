@@ -22,17 +22,17 @@ QString withoutBlanks(const QString& text) {
     return out;
 }
 
+const QString kTimeRange =
+    QStringLiteral("Fehler bei Eingabe. Gültige Werte sind 00:00 bis 23:59.");
+
+} // namespace
+
 bool allDigits(const QString& text) {
     for (QChar c : text)
         if (!isAsciiDigit(c))
             return false;
     return true;
 }
-
-const QString kTimeRange =
-    QStringLiteral("Fehler bei Eingabe. Gültige Werte sind 00:00 bis 23:59.");
-
-} // namespace
 
 TimeParts splitTimeText(const QString& text) {
     const int colon = int(text.indexOf(QLatin1Char(':')));

@@ -31,6 +31,9 @@ inline const QString Ekm = QStringLiteral("Ekm");
 inline const QString Cbzweck = QStringLiteral("Cbzweck");
 } // namespace field
 
+// True when every character is an ASCII digit (also for the empty text).
+bool allDigits(const QString& text);
+
 // --- time texts of the masked fields ("99:99") ---
 // Accepted forms: "hh:mm" as shown, with blanks or '_' in unfilled digit
 // positions ("  :  ", "7 :  ", "__:__"), and the form QLineEdit::text()

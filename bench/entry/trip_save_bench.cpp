@@ -154,17 +154,24 @@ entry::TripSnapshot manualSnapshot(Fixture& f) {
     return s;
 }
 
+// Saves the next typed trip of the manual vehicle; false (and the benchmark
+// marked failed) when the save was refused.
+bool saveNextManualTrip(Fixture& f, platform::UserDialogs& dialogs, benchmark::State& state) {
+    if (!entry::saveTrip(*gConnection, dialogs, manualSnapshot(f)).saved) {
+        state.SkipWithError("trip refused");
+        return false;
+    }
+    f.nextSlot += 2;
+    f.reference += 20;
+    return true;
+}
+
 void BM_SaveAndReloadManual(benchmark::State& state) {
     Fixture& f = fixture();
     platform::ScriptedDialogs dialogs;
     for (auto _ : state) {
-        const entry::TripSnapshot s = manualSnapshot(f);
-        if (!entry::saveTrip(*gConnection, dialogs, s).saved) {
-            state.SkipWithError("trip refused");
+        if (!saveNextManualTrip(f, dialogs, state))
             break;
-        }
-        f.nextSlot += 2;
-        f.reference += 20;
         reloadLikeTheWindow(f.manualCar, false);
     }
 }
@@ -269,13 +276,8 @@ void BM_SaveOnly(benchmark::State& state) {
     Fixture& f = fixture();
     platform::ScriptedDialogs dialogs;
     for (auto _ : state) {
-        const entry::TripSnapshot s = manualSnapshot(f);
-        if (!entry::saveTrip(*gConnection, dialogs, s).saved) {
-            state.SkipWithError("trip refused");
+        if (!saveNextManualTrip(f, dialogs, state))
             break;
-        }
-        f.nextSlot += 2;
-        f.reference += 20;
     }
 }
 

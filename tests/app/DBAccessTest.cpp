@@ -13,11 +13,7 @@ protected:
     // The main window's calling order for loading the vehicle list.
     int loadVehicles() {
         TDataBase data(clock);
-        data.LoadVehicles();
-        data.VehicleRowCount(gVehicleCount);
-        ResizeVehicleArrays(gVehicleCount);
-        data.FillVehicleArrays(gVehicleNames, gVehicleIDs, gVehicleInspKm, gVehicleInspDates,
-                               gVehicleKm, gVehicleClosed, gVehicleInputMethods, gVehicleDeviceIDs);
+        LoadVehicleArrays(data);
         int start = -1, left = 0, top = 0;
         data.ReadStartOptions(start, gVehicleIDs, left, top);
         data.CloseVehicleSets();
