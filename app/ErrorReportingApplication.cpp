@@ -1,10 +1,6 @@
 #include "ErrorReportingApplication.h"
 
-#include "ErrorAdvice.h"
-#include "db/DbError.h"
-#include "platform/UserDialogs.h"
-
-#include <exception>
+#include "ErrorReporter.h"
 
 ErrorReportingApplication::ErrorReportingApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
@@ -12,19 +8,12 @@ ErrorReportingApplication::ErrorReportingApplication(int& argc, char** argv)
 bool ErrorReportingApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const db::DbError& error) {
-        report(DatabaseErrorText(error.message()));
-    } catch (const std::exception& error) {
-        report(QString::fromUtf8(error.what()));
     } catch (...) {
-        report(QStringLiteral("Ein unbekannter Fehler ist aufgetreten."));
+        ErrorReporter::reportCurrentException();
     }
     return true;
 }
 
-void ErrorReportingApplication::report(const QString& message) {
-    if (m_dialogs)
-        m_dialogs->message(message, platform::Icon::Error);
-    else
-        qCritical("%s", qPrintable(message));
+void ErrorReportingApplication::setDialogs(platform::UserDialogs* dialogs) {
+    ErrorReporter::setDialogs(dialogs);
 }

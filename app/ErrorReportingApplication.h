@@ -15,12 +15,7 @@ public:
     ErrorReportingApplication(int& argc, char** argv);
 
     // Where errors are shown; without dialogs they go to the log.
-    void setDialogs(platform::UserDialogs* dialogs) { m_dialogs = dialogs; }
+    void setDialogs(platform::UserDialogs* dialogs);
 
     bool notify(QObject* receiver, QEvent* event) override;
-
-private:
-    void report(const QString& message);
-
-    platform::UserDialogs* m_dialogs = nullptr;
 };

@@ -8,7 +8,7 @@
 // The filled database is cached in the build tree; "--rebuild" makes it anew.
 
 #include "app/Hauptfenster.h"
-#include "app/ProgramStart.h"
+#include "program/ProgramStart.h"
 #include "app/global.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"

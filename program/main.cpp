@@ -1,5 +1,5 @@
-#include "ErrorReportingApplication.h"
 #include "ProgramStart.h"
+#include "app/ErrorReportingApplication.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/ProgramStart.h"
+#include "program/ProgramStart.h"
 #include "platform/Drives.h"
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>

@@ -1,16 +1,16 @@
 #include "ProgramStart.h"
 
-#include "ErrorReportingApplication.h"
-#include "Hauptfenster.h"
-#include "Start.h"
+#include "app/ErrorReportingApplication.h"
+#include "app/Hauptfenster.h"
+#include "app/Start.h"
+#include "app/ueber.h"
 #include "card/tr_v_ok.h"
 #include "entry/Eingabemaske.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
-#include "ueber.h"
 
-#include "global.h"
+#include "app/global.h"
 
 #include <QApplication>
 #include <QDir>
