@@ -15,15 +15,16 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +54,12 @@ const QString kHintNothingAvailable =
 
 constexpr int kCardInput = 1;
 constexpr QSize kClientSize(680, 388);
+// The hint's place in the assistant at the window's default size; a hint
+// that needs more room at a larger font pushes OK and the end button down.
+constexpr QRect kHintArea(14, 102, 316, 66);
+constexpr int kOkTop = 176;
+constexpr int kAssistantHeight = 214;
+constexpr int kEndeTop = 348;
 
 QLabel* addLabel(QWidget* parent, const QString& text, const QRect& geometry, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
@@ -122,7 +129,7 @@ void THauptform::buildControls() {
     CbKFZ->setEditable(false);
     CbKFZ->setGeometry(12, 30, 420, 26);
     CbKFZ->setEnabled(false);
-    addLabel(client, QStringLiteral("Fahrzeug"), QRect(12, 10, 200, 18), CbKFZ);
+    addLabel(client, QStringLiteral("&Fahrzeug"), QRect(12, 10, 200, 18), CbKFZ);
     connect(CbKFZ, &QComboBox::activated, this, &THauptform::CbKFZChange);
 
     eKmStand = addDisplayEdit(client, QStringLiteral("eKmStand"), QRect(12, 86, 124, 26));
@@ -136,34 +143,36 @@ void THauptform::buildControls() {
 
     GBAssistent = new QGroupBox(QStringLiteral("Assistent"), client);
     GBAssistent->setObjectName(QStringLiteral("GBAssistent"));
-    GBAssistent->setGeometry(8, 124, 664, 214);
+    GBAssistent->setGeometry(8, 124, 664, kAssistantHeight);
 
-    RBCFlesen = new QRadioButton(QStringLiteral("Speicherkarte einlesen"), GBAssistent);
+    RBCFlesen = new QRadioButton(QStringLiteral("Speicherkarte &einlesen"), GBAssistent);
     RBCFlesen->setObjectName(QStringLiteral("RBCFlesen"));
     RBCFlesen->setGeometry(14, 26, 310, 22);
-    RBerfassen = new QRadioButton(QStringLiteral("Fahrten erfassen"), GBAssistent);
+    RBerfassen = new QRadioButton(QStringLiteral("Fahrten e&rfassen"), GBAssistent);
     RBerfassen->setObjectName(QStringLiteral("RBerfassen"));
     RBerfassen->setGeometry(14, 50, 310, 22);
     RBerfassen->setChecked(true);
     RBauswerten =
-        new QRadioButton(QStringLiteral("Auswerten / vorhandene Daten einsehen"), GBAssistent);
+        new QRadioButton(QStringLiteral("Aus&werten / vorhandene Daten einsehen"), GBAssistent);
     RBauswerten->setObjectName(QStringLiteral("RBauswerten"));
     RBauswerten->setGeometry(14, 74, 310, 22);
     connect(RBCFlesen, &QRadioButton::clicked, this, &THauptform::RBCFlesenClick);
     connect(RBerfassen, &QRadioButton::clicked, this, &THauptform::RBerfassenClick);
     connect(RBauswerten, &QRadioButton::clicked, this, &THauptform::RBauswertenClick);
 
-    Mhinweis = new QPlainTextEdit(kHintStart, GBAssistent);
+    Mhinweis = new QLabel(GBAssistent);
     Mhinweis->setObjectName(QStringLiteral("Mhinweis"));
-    Mhinweis->setGeometry(14, 102, 316, 66);
-    Mhinweis->setReadOnly(true);
-    Mhinweis->setEnabled(false);
-    Mhinweis->setPalette(readablePalette(Mhinweis));
+    Mhinweis->setGeometry(kHintArea);
+    Mhinweis->setWordWrap(true);
+    Mhinweis->setTextFormat(Qt::PlainText);
+    Mhinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Mhinweis->setFrameShape(QFrame::StyledPanel);
+    Mhinweis->setMargin(3);
     Mhinweis->setAccessibleName(QStringLiteral("Hinweis"));
 
     BtOK = new QPushButton(QStringLiteral("OK"), GBAssistent);
     BtOK->setObjectName(QStringLiteral("BtOK"));
-    BtOK->setGeometry(14, 176, 100, 28);
+    BtOK->setGeometry(14, kOkTop, 100, 28);
     BtOK->setDefault(true);
     connect(BtOK, &QPushButton::clicked, this, &THauptform::BtOKClick);
 
@@ -173,9 +182,10 @@ void THauptform::buildControls() {
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setAttribute(Qt::WA_TranslucentBackground);
 
-    BtEnde = new QPushButton(QStringLiteral("Travio beenden"), client);
+    BtEnde = new QPushButton(QStringLiteral("Travio &beenden"), client);
     BtEnde->setObjectName(QStringLiteral("BtEnde"));
-    BtEnde->setGeometry(544, 348, 128, 30);
+    BtEnde->setAccessibleName(QStringLiteral("Travio beenden"));
+    BtEnde->setGeometry(544, kEndeTop, 128, 30);
     connect(BtEnde, &QPushButton::clicked, this, &THauptform::BtEndeClick);
 
     setTabOrder(CbKFZ, RBCFlesen);
@@ -183,6 +193,7 @@ void THauptform::buildControls() {
     setTabOrder(RBerfassen, RBauswerten);
     setTabOrder(RBauswerten, BtOK);
     setTabOrder(BtOK, BtEnde);
+    setHint(kHintStart);
 }
 
 void THauptform::buildMenus() {
@@ -193,44 +204,45 @@ void THauptform::buildMenus() {
         if (handler)
             connect(action, &QAction::triggered, this, handler);
     };
-    QMenu* programm = menuBar()->addMenu(QStringLiteral("Programm"));
+    QMenu* programm = menuBar()->addMenu(QStringLiteral("&Programm"));
     programm->setObjectName(QStringLiteral("Programm1"));
     addEntry(programm, Datensicherung1, QStringLiteral("Datensicherung1"),
-             QStringLiteral("Datensicherung"), &THauptform::Datensicherung1Click);
-    addEntry(programm, Benutzer1, QStringLiteral("Benutzer1"), QStringLiteral("Benutzer"), nullptr);
-    addEntry(programm, Mandanten1, QStringLiteral("Mandanten1"), QStringLiteral("Mandanten"),
+             QStringLiteral("&Datensicherung"), &THauptform::Datensicherung1Click);
+    addEntry(programm, Benutzer1, QStringLiteral("Benutzer1"), QStringLiteral("Ben&utzer"),
+             nullptr);
+    addEntry(programm, Mandanten1, QStringLiteral("Mandanten1"), QStringLiteral("&Mandanten"),
              nullptr);
     Benutzer1->setEnabled(false);
     Mandanten1->setEnabled(false);
-    addEntry(programm, menEnde, QStringLiteral("menEnde"), QStringLiteral("Beenden"),
+    addEntry(programm, menEnde, QStringLiteral("menEnde"), QStringLiteral("&Beenden"),
              &THauptform::menEndeClick);
 
-    QMenu* auswertung = menuBar()->addMenu(QStringLiteral("Auswertung"));
+    QMenu* auswertung = menuBar()->addMenu(QStringLiteral("A&uswertung"));
     auswertung->setObjectName(QStringLiteral("Auswertung1"));
-    addEntry(auswertung, menFahrten, QStringLiteral("menFahrten"), QStringLiteral("Fahrten"),
+    addEntry(auswertung, menFahrten, QStringLiteral("menFahrten"), QStringLiteral("&Fahrten"),
              &THauptform::menFahrtenClick);
 
-    QMenu* verwaltung = menuBar()->addMenu(QStringLiteral("Verwaltung"));
+    QMenu* verwaltung = menuBar()->addMenu(QStringLiteral("&Verwaltung"));
     verwaltung->setObjectName(QStringLiteral("Verwaltung1"));
-    addEntry(verwaltung, menKFZ, QStringLiteral("menKFZ"), QStringLiteral("Fahrzeuge"),
+    addEntry(verwaltung, menKFZ, QStringLiteral("menKFZ"), QStringLiteral("Fahr&zeuge"),
              &THauptform::menKFZClick);
-    addEntry(verwaltung, menFahrer, QStringLiteral("menFahrer"), QStringLiteral("Fahrer"),
+    addEntry(verwaltung, menFahrer, QStringLiteral("menFahrer"), QStringLiteral("&Fahrer"),
              &THauptform::menFahrerClick);
     addEntry(verwaltung, Speicherkarte1, QStringLiteral("Speicherkarte1"),
-             QStringLiteral("Speicherkarte"), &THauptform::Speicherkarte1Click);
+             QStringLiteral("&Speicherkarte"), &THauptform::Speicherkarte1Click);
 
-    QMenu* extras = menuBar()->addMenu(QStringLiteral("Extras"));
+    QMenu* extras = menuBar()->addMenu(QStringLiteral("E&xtras"));
     extras->setObjectName(QStringLiteral("Extras1"));
-    addEntry(extras, Optionen, QStringLiteral("Optionen"), QStringLiteral("Optionen"),
+    addEntry(extras, Optionen, QStringLiteral("Optionen"), QStringLiteral("&Optionen"),
              &THauptform::OptionenClick);
 
-    QMenu* hilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    QMenu* hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     hilfe->setObjectName(QStringLiteral("Hilfe1"));
-    addEntry(hilfe, Inhalt1, QStringLiteral("Inhalt1"), QStringLiteral("Inhalt"),
+    addEntry(hilfe, Inhalt1, QStringLiteral("Inhalt1"), QStringLiteral("&Inhalt"),
              &THauptform::Inhalt1Click);
-    addEntry(hilfe, Stichwort1, QStringLiteral("Stichwort1"), QStringLiteral("Stichwort"),
+    addEntry(hilfe, Stichwort1, QStringLiteral("Stichwort1"), QStringLiteral("&Stichwort"),
              &THauptform::Stichwort1Click);
-    addEntry(hilfe, ber1, QStringLiteral("ber1"), QStringLiteral("Über"), &THauptform::ber1Click);
+    addEntry(hilfe, ber1, QStringLiteral("ber1"), QStringLiteral("Ü&ber"), &THauptform::ber1Click);
 
     for (QMenu* menu : {programm, auswertung, verwaltung, extras, hilfe})
         menu->setToolTipsVisible(true);
@@ -304,7 +316,7 @@ void THauptform::updateAssistant() {
     }
     if (!firstWithTarget) {
         BtOK->setEnabled(false);
-        Mhinweis->setPlainText(kHintNothingAvailable);
+        setHint(kHintNothingAvailable);
         return;
     }
     const Task* moveTo = nullptr;
@@ -315,9 +327,9 @@ void THauptform::updateAssistant() {
     if (moveTo) {
         checked = moveTo;
         checked->button->setChecked(true);
-        Mhinweis->setPlainText(checked->hint);
-    } else if (Mhinweis->toPlainText() == kHintNothingAvailable) {
-        Mhinweis->setPlainText(checked->button == RBerfassen ? kHintStart : checked->hint);
+        setHint(checked->hint);
+    } else if (Mhinweis->text() == kHintNothingAvailable) {
+        setHint(checked->button == RBerfassen ? kHintStart : checked->hint);
     }
     BtOK->setEnabled(checked->offered());
 }
@@ -509,6 +521,27 @@ void THauptform::BtOKClick() {
     }
 }
 
+void THauptform::setHint(const QString& text) {
+    Mhinweis->setText(text);
+    const int extra = std::max(0, Mhinweis->heightForWidth(kHintArea.width()) - kHintArea.height());
+    Mhinweis->resize(kHintArea.width(), kHintArea.height() + extra);
+    BtOK->move(BtOK->x(), kOkTop + extra);
+    GBAssistent->resize(GBAssistent->width(), kAssistantHeight + extra);
+    BtEnde->move(BtEnde->x(), kEndeTop + extra);
+    centralWidget()->setFixedSize(kClientSize + QSize(0, extra));
+}
+
+// OK is the main window's default button: Return runs it wherever the focus
+// is, unless a field uses the key itself.
+void THauptform::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && BtOK->isEnabled() && BtOK->isVisible()) {
+        BtOK->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void THauptform::BtEndeClick() {
     if (gDatabasePresent && gConnection->isOpen()) {
         // The user asked to end: a failed store is shown, and the program ends anyway.
@@ -523,17 +556,17 @@ void THauptform::BtEndeClick() {
 }
 
 void THauptform::RBCFlesenClick() {
-    Mhinweis->setPlainText(kHintCFlesen);
+    setHint(kHintCFlesen);
     updateAssistant();
 }
 
 void THauptform::RBerfassenClick() {
-    Mhinweis->setPlainText(kHintErfassen);
+    setHint(kHintErfassen);
     updateAssistant();
 }
 
 void THauptform::RBauswertenClick() {
-    Mhinweis->setPlainText(kHintAuswerten);
+    setHint(kHintAuswerten);
     updateAssistant();
 }
 

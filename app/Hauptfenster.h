@@ -11,7 +11,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -42,7 +41,7 @@ public:
     QRadioButton* RBauswerten = nullptr;
     QPushButton* BtOK = nullptr;
     QPushButton* BtEnde = nullptr;
-    QPlainTextEdit* Mhinweis = nullptr;
+    QLabel* Mhinweis = nullptr;
     QLabel* Image1 = nullptr;
 
     QAction* Datensicherung1 = nullptr;
@@ -88,12 +87,14 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void applyTargets();
     void updateAssistant();
+    void setHint(const QString& text);
     void showTarget(QWidget* target);
     void clearDetails();
     static bool isDialogOfTheSeam(const QWidget* window);

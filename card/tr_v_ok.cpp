@@ -107,6 +107,15 @@ QTableView* listView(QWidget* parent, const QString& name, QAbstractItemModel* m
     return view;
 }
 
+// Columns whose texts come from the card (vehicle key, places, reasons) grow
+// to what the rows in view need; the designed width stays the least.
+void widenColumnsToContent(QTableView* view, const int* widths, int columns) {
+    const QAbstractItemView* asItemView = view; // where the content hint is public
+    for (int c = 0; c < columns; ++c)
+        view->setColumnWidth(
+            c, std::max({widths[c], view->columnWidth(c), asItemView->sizeHintForColumn(c)}));
+}
+
 } // namespace
 
 TF_TR_V_OK::TF_TR_V_OK(platform::UserDialogs& dialogs, platform::Clock& clock,
@@ -137,24 +146,28 @@ void TF_TR_V_OK::buildWidgets() {
     EPfad->setGeometry(kMargin, 28, 455, 24);
     pathLabel->setBuddy(EPfad);
 
-    BtAendern = new QPushButton(QStringLiteral("Verzeichnis ändern"), this);
+    BtAendern = new QPushButton(QStringLiteral("&Verzeichnis ändern"), this);
     BtAendern->setObjectName(QStringLiteral("BtAendern"));
+    BtAendern->setAccessibleName(QStringLiteral("Verzeichnis ändern"));
     BtAendern->setGeometry(480, 27, 160, 26);
 
-    BtOK = new QPushButton(QStringLiteral("Einlesen und Anzeigen"), this);
+    BtOK = new QPushButton(QStringLiteral("&Einlesen und Anzeigen"), this);
     BtOK->setObjectName(QStringLiteral("BtOK"));
+    BtOK->setAccessibleName(QStringLiteral("Einlesen und Anzeigen"));
     BtOK->setToolTip(QStringLiteral("Daten von Speicherkarte auslesen und anzeigen"));
     BtOK->setGeometry(kMargin, 62, 170, 26);
 
-    BtSpeichern = new QPushButton(QStringLiteral("Daten übernehmen"), this);
+    BtSpeichern = new QPushButton(QStringLiteral("Daten &übernehmen"), this);
     BtSpeichern->setObjectName(QStringLiteral("BtSpeichern"));
+    BtSpeichern->setAccessibleName(QStringLiteral("Daten übernehmen"));
     BtSpeichern->setToolTip(QStringLiteral(
         "Fahrten von Speicherkarte löschen und in die Datenbank zur Bearbeitung übernehmen"));
     BtSpeichern->setGeometry(195, 62, 150, 26);
     BtSpeichern->setEnabled(false);
 
-    Btabbruch = new QPushButton(QStringLiteral("Schliessen"), this);
+    Btabbruch = new QPushButton(QStringLiteral("&Schliessen"), this);
     Btabbruch->setObjectName(QStringLiteral("Btabbruch"));
+    Btabbruch->setAccessibleName(QStringLiteral("Schliessen"));
     Btabbruch->setGeometry(355, 62, 115, 26);
 
     auto* driverLabel = new QLabel(QStringLiteral("&Fahrer:"), this);
@@ -358,6 +371,8 @@ void TF_TR_V_OK::rateTrips() {
                               QString::number(row),
                           platform::Icon::Error);
     m_tripModel->setRated(true);
+    widenColumnsToContent(StringGrid1, kTripColumnWidths, int(std::size(kTripColumnWidths)));
+    widenColumnsToContent(SGMerkPunkte, kMarkColumnWidths, int(std::size(kMarkColumnWidths)));
 }
 
 void TF_TR_V_OK::StringGrid1DblClick(const QModelIndex& index) {

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
@@ -113,8 +114,10 @@ void TF_Eingabe::FormShow() {
     LUnbearbeitet->setVisible(FCardMode);
     StringGrid1->setVisible(FCardMode);
     if (FCardMode) {
-        setMinimumSize(789, 585);
-        resize(std::max(width(), 789), std::max(height(), 585));
+        layout()->activate();
+        const QSize least = minimumSizeHint().expandedTo(QSize(789, 585));
+        setMinimumSize(least);
+        resize(size().expandedTo(least));
     } else {
         setMinimumSize(789, 0);
         layout()->activate();
@@ -471,6 +474,7 @@ bool TF_Eingabe::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || FRefocusing || !isExitReason(reason) || !widget->isEnabled() || !isVisible())
             break;
+        const QScopedValueRollback rewriting(FRewritingOnExit, true);
         if (watched == EAbfahrt || watched == EAnkunft)
             timeFieldExit(static_cast<QLineEdit*>(watched));
         else if (watched == EkmStand)

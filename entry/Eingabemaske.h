@@ -121,6 +121,9 @@ private:
     bool FRowChangedByMouse = false;
     bool FSelectingRowByCode = false;
     bool FRefocusing = false;
+    // Leaving a field rewrites its text into its plain form; that alone is no
+    // change of the user's.
+    bool FRewritingOnExit = false;
 
     QLabel* LLetzteFahrt = nullptr;
     QTableWidget* sgLFahrt = nullptr;

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ namespace {
 const QString kVonHint = QStringLiteral(
     "Bei Fahrtenbuchführung mit Travio können Sie das Feld freilassen. Der Eintrag wird in der "
     "Auswertung vervollständigt.");
+
+constexpr int kVisibleRawTrips = 10;
 
 QLabel* labelFor(const QString& text, QWidget* buddy, const QString& name) {
     auto* label = new QLabel(text);
@@ -93,7 +96,7 @@ void TF_Eingabe::buildWidgets() {
                              2 * sgLFahrt->frameWidth());
     sgLFahrt->setFixedWidth(600);
     LLetzteFahrt =
-        labelFor(QStringLiteral("letzte Fahrt"), sgLFahrt, QStringLiteral("LLetzteFahrt"));
+        labelFor(QStringLiteral("&letzte Fahrt"), sgLFahrt, QStringLiteral("LLetzteFahrt"));
 
     PEingabe = new QFrame(this);
     PEingabe->setObjectName(QStringLiteral("PEingabe"));
@@ -148,10 +151,10 @@ void TF_Eingabe::buildWidgets() {
     CbKategorie = nameBox(QStringLiteral("CbKategorie"));
     CbFahrer = nameBox(QStringLiteral("CbFahrer"));
 
-    cbxStammfahrt = new QCheckBox(QStringLiteral("als Stammfahrt festlegen"), PEingabe);
+    cbxStammfahrt = new QCheckBox(QStringLiteral("al&s Stammfahrt festlegen"), PEingabe);
     cbxStammfahrt->setObjectName(QStringLiteral("cbxStammfahrt"));
 
-    RGFahrtart = new QGroupBox(QStringLiteral("Fahrtart:"), PEingabe);
+    RGFahrtart = new QGroupBox(QStringLiteral("Fa&hrtart:"), PEingabe);
     RGFahrtart->setObjectName(QStringLiteral("RGFahrtart"));
     RGFahrtart->setFlat(true);
     FKindButtons = new QButtonGroup(RGFahrtart);
@@ -162,6 +165,7 @@ void TF_Eingabe::buildWidgets() {
     for (int i = 0; i < kindNames.size(); ++i) {
         auto* button = new QRadioButton(kindNames[i], RGFahrtart);
         button->setObjectName(QStringLiteral("RGFahrtart_%1").arg(i));
+        button->setFocusPolicy(Qt::ClickFocus);
         FKindButtons->addButton(button, i);
         kinds->addWidget(button);
     }
@@ -203,7 +207,7 @@ void TF_Eingabe::buildWidgets() {
     sgStammfahrten->horizontalHeader()->setStretchLastSection(true);
     sgStammfahrten->setMinimumWidth(77 + 72 + 76 + 24 + 2 * sgStammfahrten->frameWidth());
     LStammfahrten =
-        labelFor(QStringLiteral("Stammfahrten"), sgStammfahrten, QStringLiteral("LStammfahrten"));
+        labelFor(QStringLiteral("Stammfahrt&en"), sgStammfahrten, QStringLiteral("LStammfahrten"));
     btUebernehmen = button(QStringLiteral("Übernehmen"), QStringLiteral("btUebernehmen"));
 
     FRawTrips = new entry::RawTripModel(this);
@@ -233,21 +237,30 @@ void TF_Eingabe::buildWidgets() {
             c, std::max({rawWidths[c], smallMetrics.horizontalAdvance(sample) + 12,
                          headerMetrics.horizontalAdvance(entry::rawTripHeader(c)) + 16}));
     }
-    LUnbearbeitet = labelFor(QStringLiteral("unbearbeitete Fahrten:"), StringGrid1,
+    // The list shows its columns without scrolling sideways and a good number
+    // of waiting trips; the window's extra height goes to it as well.
+    StringGrid1->setMinimumWidth(StringGrid1->horizontalHeader()->length() +
+                                 StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                 2 * StringGrid1->frameWidth());
+    StringGrid1->setMinimumHeight(StringGrid1->horizontalHeader()->sizeHint().height() +
+                                  kVisibleRawTrips *
+                                      StringGrid1->verticalHeader()->defaultSectionSize() +
+                                  2 * StringGrid1->frameWidth());
+    LUnbearbeitet = labelFor(QStringLiteral("&unbearbeitete Fahrten:"), StringGrid1,
                              QStringLiteral("LUnbearbeitet"));
 
-    LAbfahrt = labelFor(QStringLiteral("Abfahrt:"), EAbfahrt, QStringLiteral("LAbfahrt"));
-    LKalender = labelFor(QStringLiteral("Abfahrtsdatum:"), Kalender, QStringLiteral("LKalender"));
-    LAnkunft = labelFor(QStringLiteral("Ankunft:"), EAnkunft, QStringLiteral("LAnkunft"));
-    LVon = labelFor(QStringLiteral("von:"), cbVon, QStringLiteral("LVon"));
-    LNach = labelFor(QStringLiteral("nach:"), Cbnach, QStringLiteral("LNach"));
-    LkmStand = labelFor(QStringLiteral("KM-Ankunft"), EkmStand, QStringLiteral("LkmStand"));
-    Lkm = labelFor(QStringLiteral("gefahrene km"), Ekm, QStringLiteral("Lkm"));
-    LZweck = labelFor(QStringLiteral("Zweck:"), Cbzweck, QStringLiteral("LZweck"));
-    LKategorie = labelFor(QStringLiteral("Kategorie:"), CbKategorie, QStringLiteral("LKategorie"));
-    LFahrer = labelFor(QStringLiteral("Fahrer:"), CbFahrer, QStringLiteral("LFahrer"));
+    LAbfahrt = labelFor(QStringLiteral("A&bfahrt:"), EAbfahrt, QStringLiteral("LAbfahrt"));
+    LKalender = labelFor(QStringLiteral("Abfahrts&datum:"), Kalender, QStringLiteral("LKalender"));
+    LAnkunft = labelFor(QStringLiteral("A&nkunft:"), EAnkunft, QStringLiteral("LAnkunft"));
+    LVon = labelFor(QStringLiteral("&von:"), cbVon, QStringLiteral("LVon"));
+    LNach = labelFor(QStringLiteral("n&ach:"), Cbnach, QStringLiteral("LNach"));
+    LkmStand = labelFor(QStringLiteral("&KM-Ankunft"), EkmStand, QStringLiteral("LkmStand"));
+    Lkm = labelFor(QStringLiteral("&gefahrene km"), Ekm, QStringLiteral("Lkm"));
+    LZweck = labelFor(QStringLiteral("&Zweck:"), Cbzweck, QStringLiteral("LZweck"));
+    LKategorie = labelFor(QStringLiteral("Ka&tegorie:"), CbKategorie, QStringLiteral("LKategorie"));
+    LFahrer = labelFor(QStringLiteral("&Fahrer:"), CbFahrer, QStringLiteral("LFahrer"));
     LBemerkungen =
-        labelFor(QStringLiteral("Bemerkungen:"), MBemerkungen, QStringLiteral("LBemerkungen"));
+        labelFor(QStringLiteral("Be&merkungen:"), MBemerkungen, QStringLiteral("LBemerkungen"));
 }
 
 void TF_Eingabe::buildLayout() {
@@ -333,8 +346,12 @@ void TF_Eingabe::buildLayout() {
 
 void TF_Eingabe::connectHandlers() {
     for (QLineEdit* field : {EAbfahrt, EAnkunft, EkmStand, Ekm}) {
-        // A text set by code counts as a change too.
-        connect(field, &QLineEdit::textChanged, this, &TF_Eingabe::markChanged);
+        // A text set by code counts as a change too (loading a raw trip),
+        // but not the rewrite of a field that the focus merely passed.
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!FRewritingOnExit)
+                markChanged();
+        });
         field->installEventFilter(this);
     }
     for (QLineEdit* field : {EAbfahrt, EAnkunft})
@@ -347,7 +364,9 @@ void TF_Eingabe::connectHandlers() {
         box->view()->installEventFilter(this);
     }
 
-    connect(FKindButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(FKindButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        // Tab stops at the checked kind only; the arrow keys move between kinds.
+        FKindButtons->button(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
         if (checked)
             RGFahrtartClick();
     });

@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 #include "app/ErrorReportingApplication.h"
+#include "app/GermanLanguage.h"
 
 #include <QByteArray>
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
     ErrorReportingApplication app(argc, argv);
+    InstallGermanLanguage();
     return RunTravio(app);
 }

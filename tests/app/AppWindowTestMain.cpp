@@ -1,8 +1,8 @@
 // Main of the window tests: the application object is the program's own, so
 // that errors escaping a handler take the program's path to the user.
 #include "app/ErrorReportingApplication.h"
+#include "app/GermanLanguage.h"
 
-#include <QLocale>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ErrorReportingApplication app(argc, argv);
+    InstallGermanLanguage();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setApplicationName(QStringLiteral("Travio"));
     ::testing::InitGoogleTest(&argc, argv);

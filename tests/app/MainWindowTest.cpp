@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,7 +72,7 @@ TEST_F(MainWindowTest, ShowsTheSampleVehicleWithItsReadingAndStoredPosition) {
         EXPECT_TRUE(labelled) << name;
     }
     EXPECT_TRUE(w.RBerfassen->isChecked());
-    EXPECT_EQ(w.Mhinweis->toPlainText(),
+    EXPECT_EQ(w.Mhinweis->text(),
               "Um Fahrten zu erfassen, wählen Sie Ihr\nFahrzeug aus und drücken OK.");
 }
 
@@ -85,12 +84,14 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
         titles << action->text();
         menus << entries(action->menu());
     }
-    EXPECT_EQ(titles, QStringList({"Programm", "Auswertung", "Verwaltung", "Extras", "Hilfe"}));
-    EXPECT_EQ(menus[0], QStringList({"Datensicherung", "Benutzer", "Mandanten", "Beenden"}));
-    EXPECT_EQ(menus[1], QStringList({"Fahrten"}));
-    EXPECT_EQ(menus[2], QStringList({"Fahrzeuge", "Fahrer", "Speicherkarte"}));
-    EXPECT_EQ(menus[3], QStringList({"Optionen"}));
-    EXPECT_EQ(menus[4], QStringList({"Inhalt", "Stichwort", "Über"}));
+    // Each with its mnemonic, one letter per menu level.
+    EXPECT_EQ(titles,
+              QStringList({"&Programm", "A&uswertung", "&Verwaltung", "E&xtras", "&Hilfe"}));
+    EXPECT_EQ(menus[0], QStringList({"&Datensicherung", "Ben&utzer", "&Mandanten", "&Beenden"}));
+    EXPECT_EQ(menus[1], QStringList({"&Fahrten"}));
+    EXPECT_EQ(menus[2], QStringList({"Fahr&zeuge", "&Fahrer", "&Speicherkarte"}));
+    EXPECT_EQ(menus[3], QStringList({"&Optionen"}));
+    EXPECT_EQ(menus[4], QStringList({"&Inhalt", "&Stichwort", "Ü&ber"}));
     EXPECT_FALSE(w.Benutzer1->isEnabled());
     EXPECT_FALSE(w.Mandanten1->isEnabled());
 
@@ -138,17 +139,16 @@ TEST_F(MainWindowTest, AssistantRunsTheChosenTask) {
     };
     for (const Case& c : cases) {
         clickOption(c.button);
-        EXPECT_TRUE(w.Mhinweis->toPlainText().startsWith(c.hintStart));
+        EXPECT_TRUE(w.Mhinweis->text().startsWith(c.hintStart));
         QTest::mouseClick(w.BtOK, Qt::LeftButton);
         EXPECT_TRUE(c.target->isVisible()) << c.hintStart.toStdString();
         c.target->hide();
     }
-    EXPECT_TRUE(
-        w.Mhinweis->toPlainText().endsWith("werden Ihnen alle unbearbeiteten, von der "
-                                           "Speicherkarte eingelesenen, Fahrten angezeigt."));
+    EXPECT_TRUE(w.Mhinweis->text().endsWith("werden Ihnen alle unbearbeiteten, von der "
+                                            "Speicherkarte eingelesenen, Fahrten angezeigt."));
     clickOption(w.RBCFlesen);
-    EXPECT_TRUE(w.Mhinweis->toPlainText().endsWith(
-        "mit der Option \"Fahrten erfassen\" übernommen werden."));
+    EXPECT_TRUE(
+        w.Mhinweis->text().endsWith("mit der Option \"Fahrten erfassen\" übernommen werden."));
 }
 
 TEST_F(MainWindowTest, TasksWithoutTheirWindowAreNotOffered) {
@@ -160,13 +160,13 @@ TEST_F(MainWindowTest, TasksWithoutTheirWindowAreNotOffered) {
     EXPECT_EQ(w.RBerfassen->toolTip(), "noch nicht verfügbar");
     // The choice moved to the one task that can run.
     EXPECT_TRUE(w.RBauswerten->isChecked());
-    EXPECT_TRUE(w.Mhinweis->toPlainText().startsWith("Hier können Sie"));
+    EXPECT_TRUE(w.Mhinweis->text().startsWith("Hier können Sie"));
     QTest::mouseClick(w.BtOK, Qt::LeftButton);
     EXPECT_TRUE(evaluation.isVisible());
 
     w.setTargets({});
     EXPECT_FALSE(w.BtOK->isEnabled());
-    EXPECT_EQ(w.Mhinweis->toPlainText(), "Im Moment steht keine dieser Aufgaben zur Verfügung.");
+    EXPECT_EQ(w.Mhinweis->text(), "Im Moment steht keine dieser Aufgaben zur Verfügung.");
 }
 
 TEST_F(MainWindowTest, InspectionFieldsTurnYellowWhenDue) {
@@ -514,4 +514,47 @@ TEST_F(MainWindowTest, DirectoryWithoutWritePermissionReportsTheEnginesMessage) 
     w.move(10, 10);
     EXPECT_TRUE(activate(elsewhere));
     EXPECT_EQ(w.eKmStand->text(), "15000");
+}
+
+TEST_F(MainWindowTest, AltHOpensTheHelpMenuAndReturnRunsOk) {
+    THauptform& w = start();
+    QMenu* help = w.findChild<QMenu*>("Hilfe1");
+    ASSERT_NE(help, nullptr);
+    QTest::keyClick(&w, Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([help] { return help->isVisible(); }));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTest::keyClick(help, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([help] { return !help->isVisible(); }));
+
+    // Return runs the checked task from the selector and from a radio button.
+    clickOption(w.RBauswerten);
+    w.CbKFZ->setFocus();
+    QTest::keyClick(w.CbKFZ, Qt::Key_Return);
+    EXPECT_TRUE(evaluation.isVisible());
+    evaluation.hide();
+    clickOption(w.RBCFlesen);
+    QTest::keyClick(w.RBCFlesen, Qt::Key_Return);
+    EXPECT_TRUE(cardImport.isVisible());
+}
+
+TEST_F(MainWindowTest, EveryHintIsReadableInFullAlsoAtALargerFont) {
+    const QFont original = QApplication::font();
+    for (const qreal scale : {1.0, 1.6}) {
+        QFont font = original;
+        font.setPointSizeF(font.pointSizeF() * scale);
+        QApplication::setFont(font);
+        THauptform& w = start();
+        for (QRadioButton* option : {w.RBCFlesen, w.RBauswerten, w.RBerfassen}) {
+            clickOption(option);
+            const QRect hint = w.Mhinweis->geometry();
+            EXPECT_GE(hint.height(), w.Mhinweis->heightForWidth(hint.width()))
+                << scale << " " << w.Mhinweis->text().toStdString();
+            // Nothing covers it, and the window holds it.
+            EXPECT_LE(hint.bottom(), w.BtOK->geometry().top());
+            EXPECT_LE(w.GBAssistent->geometry().bottom(), w.BtEnde->geometry().top());
+            EXPECT_TRUE(w.centralWidget()->rect().contains(w.BtEnde->geometry()));
+        }
+        window.reset();
+    }
+    QApplication::setFont(original);
 }

@@ -143,12 +143,13 @@ TEST_F(ImportWindowTest, ShowsItselfAsDescribedAndKeepsItsProportions) {
     EXPECT_FALSE(child<QPushButton>("BtSpeichern")->isEnabled());
     EXPECT_FALSE(child<QComboBox>("CBFahrer")->isEnabled());
     EXPECT_FALSE(child<QLineEdit>("ECFID")->isVisible());
-    EXPECT_EQ(child<QPushButton>("BtOK")->text(), "Einlesen und Anzeigen");
+    EXPECT_EQ(child<QPushButton>("BtOK")->text(), "&Einlesen und Anzeigen");
     EXPECT_EQ(child<QPushButton>("BtOK")->toolTip(),
               "Daten von Speicherkarte auslesen und anzeigen");
-    EXPECT_EQ(child<QPushButton>("BtSpeichern")->text(), "Daten übernehmen");
-    EXPECT_EQ(child<QPushButton>("Btabbruch")->text(), "Schliessen");
-    EXPECT_EQ(child<QPushButton>("BtAendern")->text(), "Verzeichnis ändern");
+    EXPECT_EQ(child<QPushButton>("BtSpeichern")->text(), "Daten &übernehmen");
+    EXPECT_EQ(child<QPushButton>("Btabbruch")->text(), "&Schliessen");
+    EXPECT_EQ(child<QPushButton>("Btabbruch")->accessibleName(), "Schliessen");
+    EXPECT_EQ(child<QPushButton>("BtAendern")->text(), "&Verzeichnis ändern");
     auto* pages = child<QTabWidget>("PageControl1");
     EXPECT_EQ(pages->tabText(0), "Fahrten");
     EXPECT_EQ(pages->tabText(1), "Merkpunkte");

@@ -1,6 +1,7 @@
 // Shared main of the test programs: fixes what makes runs differ.
+#include "app/GermanLanguage.h"
+
 #include <QApplication>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QApplication app(argc, argv);
+    InstallGermanLanguage();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setApplicationName(QStringLiteral("Travio"));
     ::testing::InitGoogleTest(&argc, argv);
