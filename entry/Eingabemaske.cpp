@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +29,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
@@ -97,8 +99,19 @@ void TF_Eingabe::centreOverMainWindow() {
         area = main->window()->frameGeometry();
     else if (QScreen* s = screen())
         area = s->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    if (!area.isValid())
+        return;
+    QRect placed = frameGeometry();
+    placed.moveCenter(area.center());
+    // Never above or left of the screen, where the title bar could not be reached.
+    if (const QScreen* s = screen()) {
+        const QRect free = s->availableGeometry();
+        placed.moveTop(
+            std::max(free.top(), std::min(placed.top(), free.bottom() - placed.height())));
+        placed.moveLeft(
+            std::max(free.left(), std::min(placed.left(), free.right() - placed.width())));
+    }
+    move(placed.topLeft());
 }
 
 void TF_Eingabe::FormShow() {
@@ -212,8 +225,27 @@ void TF_Eingabe::SGfuellen() {
         return;
     }
     FRawTrips->setTrips(std::move(trips));
+    fitRawTripColumns();
     selectRawTripRow(0);
     StringGrid1Click();
+}
+
+// The card's texts (places, reasons, categories) widen their columns as far
+// as the rows in view need; the window grows with them while the screen has room.
+void TF_Eingabe::fitRawTripColumns() {
+    const QAbstractItemView* view = StringGrid1;
+    for (int c = 0; c < FRawTrips->columnCount(); ++c)
+        StringGrid1->setColumnWidth(
+            c, std::max(StringGrid1->columnWidth(c), view->sizeHintForColumn(c)));
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = StringGrid1->horizontalHeader()->length() +
+                 StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                 2 * StringGrid1->frameWidth() + margins.left() + margins.right();
+    if (const QScreen* s = screen())
+        wanted =
+            std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void TF_Eingabe::selectRawTripRow(int row) {

@@ -47,6 +47,7 @@ public:
     void Reload();
     // Card mode: lists the unprocessed raw trips and loads the oldest.
     void SGfuellen();
+    void fitRawTripColumns();
     // Copies the raw trip of the grid's current row into the fields.
     void DatInEdit();
     // Sets every field to its default.
