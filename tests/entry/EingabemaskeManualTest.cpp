@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 using entrytest::at;
 using entrytest::EntryWindowTest;
@@ -83,15 +84,28 @@ TEST_F(ManualEntryTest, WindowLoadSwitchesTheProgramToShortTimes) {
     EXPECT_EQ(db::datetext::toDisplay(t), "04.06.2024 09:05");
 }
 
-TEST_F(ManualEntryTest, WindowIsCentredOverTheMainWindow) {
+TEST_F(ManualEntryTest, WindowIsCentredOverTheMainWindowAndStaysOnTheScreen) {
     QWidget main;
-    main.setGeometry(100, 80, 1000, 700);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(QRect(QPoint(), screen.size() * 0.9));
+    main.move(screen.center() - main.rect().center());
     main.show();
     gCurrentVehicleID = manualVehicle("AB-Z 1, Zentrum");
     TF_Eingabe f(dialogs, clock, &main);
     f.show();
     EXPECT_TRUE(f.isWindow());
-    EXPECT_LE((f.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+    // Centred as far as the screen allows (the test screen is small).
+    const QPoint offset = f.frameGeometry().center() - main.frameGeometry().center();
+    const QSize over = f.frameGeometry().size() - screen.size();
+    EXPECT_LE(std::abs(offset.x()), std::max(0, over.width()) / 2 + 1);
+    EXPECT_LE(std::abs(offset.y()), std::max(0, over.height()) / 2 + 1);
+    EXPECT_TRUE(screen.contains(f.frameGeometry().topLeft()));
+    f.close();
+
+    // A main window pushed to the bottom right: the title bar stays reachable.
+    main.move(screen.bottomRight() - QPoint(40, 40));
+    f.show();
+    EXPECT_TRUE(screen.contains(f.frameGeometry().topLeft()));
     f.close();
 }
 
