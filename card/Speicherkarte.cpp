@@ -14,12 +14,18 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace {
 
 const char* const kHeaders[] = {"ID", "Fahrer", "letztes KFZ", "letztes Zieldatum", "Einlesedatum"};
 constexpr int kColumnWidths[] = {81, 85, 125, 123, 122};
 constexpr int kColumns = int(std::size(kColumnWidths));
+// The widest usual content of the columns whose texts have a fixed form.
+const char* const kSamples[kColumns] = {"4294967295", "", "", "00.00.0000 00:00:00",
+                                        "00.00.0000 00:00:00"};
+constexpr int kCellPadding = 12;
+constexpr int kMargin = 8;
 
 } // namespace
 
@@ -32,13 +38,23 @@ TF_Speicherkarte::TF_Speicherkarte(platform::UserDialogs& dialogs,
     setObjectName(QStringLiteral("F_Speicherkarte"));
     setWindowTitle(QStringLiteral("Verwaltung Speicherkarten"));
     buildWidgets();
-    setFixedSize(kWidth, kHeight);
+    // 569 pixels wide, or wide enough that identifiers and dates show whole
+    // in this font.
+    const int gridWidth = SgUebersicht->horizontalHeader()->length() +
+                          SgUebersicht->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                          2 * SgUebersicht->frameWidth();
+    const int width = std::max(kWidth, gridWidth + 2 * kMargin);
+    setFixedSize(width, kHeight);
+    for (QWidget* spanning : {static_cast<QWidget*>(m_group), static_cast<QWidget*>(SgUebersicht)})
+        spanning->resize(width - 2 * kMargin, spanning->height());
+    BtEnde->move(width - kMargin - BtEnde->width(), BtEnde->y());
 }
 
 TF_Speicherkarte::~TF_Speicherkarte() = default;
 
 void TF_Speicherkarte::buildWidgets() {
     auto* group = new QGroupBox(QStringLiteral("eingelegte Speicherkarte:"), this);
+    m_group = group;
     group->setObjectName(QStringLiteral("GBKarte"));
     group->setGeometry(8, 8, 553, 64);
 
@@ -71,8 +87,13 @@ void TF_Speicherkarte::buildWidgets() {
     SgUebersicht->setWordWrap(false);
     SgUebersicht->setGeometry(8, 102, 553, 236);
     label->setBuddy(SgUebersicht);
-    for (int c = 0; c < kColumns; ++c)
-        SgUebersicht->setColumnWidth(c, kColumnWidths[c]);
+    const QFontMetrics cells = SgUebersicht->fontMetrics();
+    for (int c = 0; c < kColumns; ++c) {
+        const int content =
+            *kSamples[c] ? cells.horizontalAdvance(QString::fromLatin1(kSamples[c])) + kCellPadding
+                         : 0;
+        SgUebersicht->setColumnWidth(c, std::max(kColumnWidths[c], content));
+    }
 
     BtEnde = new QPushButton(QStringLiteral("Schlie&ssen"), this);
     BtEnde->setObjectName(QStringLiteral("BtEnde"));

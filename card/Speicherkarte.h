@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QGroupBox;
 class QPushButton;
 class QTableWidget;
 
@@ -46,6 +47,7 @@ private:
     platform::UserDialogs& m_dialogs;
     platform::RemovableDrives& m_drives;
 
+    QGroupBox* m_group = nullptr;
     QPushButton* BtZeigen = nullptr;
     QPushButton* BtVerwalt = nullptr;
     QPushButton* BtFormat = nullptr;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -117,15 +118,22 @@ TEST_F(CardManagementTest, OverviewListsEachCardOnceWithItsDriverAndLatestImport
 
     TF_Speicherkarte& w = window();
     EXPECT_EQ(w.windowTitle(), "Verwaltung Speicherkarten");
-    EXPECT_EQ(w.size(), QSize(569, 384));
+    EXPECT_GE(w.width(), 569);
+    EXPECT_EQ(w.height(), 384);
     const QStringList headers = {"ID", "Fahrer", "letztes KFZ", "letztes Zieldatum",
                                  "Einlesedatum"};
     const int widths[] = {81, 85, 125, 123, 122};
     ASSERT_EQ(overview()->columnCount(), 5);
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(overview()->horizontalHeaderItem(c)->text(), headers[c]);
-        EXPECT_EQ(overview()->columnWidth(c), widths[c]);
+        // The designed widths, wider only where the font needs the room.
+        EXPECT_GE(overview()->columnWidth(c), widths[c]);
+        EXPECT_LE(overview()->columnWidth(c), 2 * widths[c]);
     }
+    EXPECT_GE(overview()->columnWidth(3),
+              overview()->fontMetrics().horizontalAdvance("09.03.2004 17:30:00"))
+        << "dates are not cut off";
+    EXPECT_EQ(overview()->horizontalScrollBar()->maximum(), 0) << "every column shows";
     ASSERT_EQ(overview()->rowCount(), 2);
     EXPECT_EQ(overviewRow(0), QStringList({"111", "Anna Berg", "8 - Polo", "09.03.2004 17:30:00",
                                            "10.03.2004 09:00:00"}));
