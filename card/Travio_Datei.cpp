@@ -204,11 +204,16 @@ void TF_Travio_Datei::BtAendernClick() {
         return; // cancelled: everything stays as it was
     const bool accepted = card::CheckCardFile(chosen, m_dialogs);
     BtOK->setEnabled(accepted);
-    if (accepted)
-        EPfad->setText(chosen);
+    if (!accepted)
+        return;
+    EPfad->setText(chosen);
+    // The lists shown belong to the file read before: they are written only
+    // to the file they were read from, so "Speichern" waits for "Einlesen".
+    Btspeichern->setEnabled(false);
 }
 
 void TF_Travio_Datei::BtOKClick() {
+    Btspeichern->setEnabled(false);
     const QString path = EPfad->text();
     if (!card::CheckCardFile(path, m_dialogs))
         return;

@@ -129,6 +129,13 @@ TEST_F(CardListEditorTest, ShowsTheCardListsAndWritesThemBackUnchangedByteForByt
     EXPECT_EQ(dialogs.calls().back().icon, platform::Icon::Information);
     EXPECT_EQ(fileBytes(cardPath), before);
 
+    // Another file chosen: the lists shown are not written onto it unread.
+    dialogs.answerOpenFile(cardPath);
+    click("BtAendern");
+    EXPECT_FALSE(child<QPushButton>("Btspeichern")->isEnabled());
+    read();
+    EXPECT_TRUE(child<QPushButton>("Btspeichern")->isEnabled());
+
     // Showing the window again keeps the lists; only "Speichern" waits for a read.
     w.close();
     w.show();
@@ -306,4 +313,11 @@ TEST_F(CardListEditorTest, FailuresSayWhatWasSavedAndWhatNot) {
     EXPECT_TRUE(child<QComboBox>("CBFahrer")->isEnabled()) << "can be tried again";
     gConnection->exec("ALTER TABLE T_CF_weg RENAME TO T_CF");
     EXPECT_EQ(assignments(), 0);
+
+    // A read that fails after a good one leaves nothing to save.
+    ASSERT_TRUE(child<QPushButton>("Btspeichern")->isEnabled());
+    QFile::remove(cardPath);
+    dialogs.expectMessage("Fehler bei Dateizugriff");
+    read();
+    EXPECT_FALSE(child<QPushButton>("Btspeichern")->isEnabled());
 }

@@ -204,3 +204,16 @@ TEST(RemovableDrivesErrors, UdisksAndBusErrorsAreToldApart) {
     for (const auto& [name, status] : cases)
         EXPECT_EQ(SystemRemovableDrives::statusOfError(QString::fromLatin1(name)), status) << name;
 }
+
+TEST(RemovableDrivesFormat, DeviceUnknownToTheSystemIsNeitherFormattedNorCalledDone) {
+    // Through the real system bus: without one (or without udisks2) the
+    // service is missing; with it, the device is unknown.
+    RemovableDrive drive;
+    drive.device = "/nonexistent/travio-test-card";
+    drive.size = 32'000'000;
+    SystemRemovableDrives system;
+    const FormatResult result = system.formatFat(drive);
+    EXPECT_NE(result.status, FormatResult::Status::Done);
+    EXPECT_EQ(result.root, "");
+    EXPECT_FALSE(result.detail.isEmpty());
+}
