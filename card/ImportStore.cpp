@@ -211,24 +211,6 @@ void rememberStoredMarks(ImportData& data, const InsertedMarks& inserted) {
         mark.storedRemark = mark.remark;
 }
 
-void assignDriver(const QString& cardId, const QString& driverName) {
-    db::Recordset driver = gConnection->query(
-        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? ORDER BY ID LIMIT 1"),
-        {driverName});
-    qint64 driverId = 0;
-    if (driver.isEmpty()) {
-        gConnection->exec(
-            QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
-            {driverName, QString()});
-        driverId = gConnection->lastInsertId();
-    } else {
-        driverId = driver["ID"].asInt64();
-    }
-    if (gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
-        gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
-                          {cardId, driverId});
-}
-
 } // namespace
 
 StoreResult StoreImport(ImportData& data, const QString& cardId, platform::Clock& clock,
@@ -246,9 +228,31 @@ void StoreMarksAndDriver(ImportData& data, const QString& cardId,
     db::Transaction transaction(*gConnection);
     const InsertedMarks inserted = writeMarks(data, cardId);
     if (driverName)
-        assignDriver(cardId, *driverName);
+        AssignCardDriver(cardId, *driverName);
     transaction.commit();
     rememberStoredMarks(data, inserted);
+}
+
+bool AssignCardDriver(const QString& cardId, const QString& driverName) {
+    db::Transaction transaction(*gConnection);
+    if (!gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
+        return false;
+    db::Recordset driver = gConnection->query(
+        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? ORDER BY ID LIMIT 1"),
+        {driverName});
+    qint64 driverId = 0;
+    if (driver.isEmpty()) {
+        gConnection->exec(
+            QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
+            {driverName, QString()});
+        driverId = gConnection->lastInsertId();
+    } else {
+        driverId = driver["ID"].asInt64();
+    }
+    gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
+                      {cardId, driverId});
+    transaction.commit();
+    return true;
 }
 
 } // namespace card

@@ -49,4 +49,9 @@ void LoadStoredMarks(ImportData& data, const QString& cardId);
 void StoreMarksAndDriver(ImportData& data, const QString& cardId,
                          const std::optional<QString>& driverName);
 
+// Gives the card its driver unless T_CF assigns it one already; a driver name
+// that T_Fahrer lacks is added. True when the assignment was written. Throws
+// db::DbError; nothing is written then.
+bool AssignCardDriver(const QString& cardId, const QString& driverName);
+
 } // namespace card

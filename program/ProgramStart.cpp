@@ -4,11 +4,14 @@
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
 #include "app/ueber.h"
+#include "card/Speicherkarte.h"
+#include "card/Travio_Datei.h"
 #include "card/tr_v_ok.h"
 #include "entry/Eingabemaske.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
+#include "platform/RemovableDrives.h"
 
 #include "app/global.h"
 
@@ -19,11 +22,27 @@
 
 namespace {
 constexpr int kSplashMs = 3000;
+
+// A window opened from another one comes to the front, shown or not.
+void bringUp(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
+platform::RemovableDrives* systemDrivesUnless(platform::RemovableDrives* given,
+                                              std::unique_ptr<platform::RemovableDrives>& own) {
+    if (!given)
+        own = std::make_unique<platform::SystemRemovableDrives>();
+    return given ? given : own.get();
+}
+} // namespace
+
 ProgramStart::ProgramStart(platform::UserDialogs& dialogs, platform::Clock& clock,
-                           const platform::Drives& drives)
-    : m_dialogs(dialogs), m_clock(clock), m_drives(drives) {
+                           const platform::Drives& drives,
+                           platform::RemovableDrives* removableDrives)
+    : m_dialogs(dialogs), m_clock(clock), m_drives(drives),
+      m_removableDrives(*systemDrivesUnless(removableDrives, m_systemRemovableDrives)) {
     QApplication::setApplicationName(QStringLiteral("Travio"));
 }
 
@@ -45,13 +64,25 @@ void ProgramStart::createWindows() {
     m_start = std::make_unique<TF_Start>();
     m_cardImport = std::make_unique<TF_TR_V_OK>(m_dialogs, m_clock, m_drives, m_hauptform.get());
     m_ueber = std::make_unique<TF_ueber>();
+    m_travioDatei = std::make_unique<TF_Travio_Datei>(m_dialogs, m_drives, m_hauptform.get());
+    m_speicherkarte =
+        std::make_unique<TF_Speicherkarte>(m_dialogs, m_removableDrives, m_hauptform.get());
+    QObject::connect(m_speicherkarte.get(), &TF_Speicherkarte::showCardImport, m_cardImport.get(),
+                     [this] { bringUp(m_cardImport.get()); });
+    QObject::connect(m_speicherkarte.get(), &TF_Speicherkarte::showCardListEditor,
+                     m_travioDatei.get(), [this] { showCardListEditor(); });
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();
+    targets.cards = m_speicherkarte.get();
     targets.tripEntry = m_eingabe.get();
     targets.about = m_ueber.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
+}
+
+void ProgramStart::showCardListEditor() {
+    bringUp(m_travioDatei.get());
 }
 
 void ProgramStart::showSplash() {

@@ -8,10 +8,13 @@ class TF_Start;
 class TF_ueber;
 class TF_TR_V_OK;
 class TF_Eingabe;
+class TF_Speicherkarte;
+class TF_Travio_Datei;
 
 namespace platform {
 class Clock;
 class Drives;
+class RemovableDrives;
 class UserDialogs;
 } // namespace platform
 
@@ -19,8 +22,10 @@ class UserDialogs;
 // needs, shows the splash and then the main window.
 class ProgramStart {
 public:
+    // Without removableDrives the system's removable drives are used.
     ProgramStart(platform::UserDialogs& dialogs, platform::Clock& clock,
-                 const platform::Drives& drives);
+                 const platform::Drives& drives,
+                 platform::RemovableDrives* removableDrives = nullptr);
     ~ProgramStart();
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
@@ -38,6 +43,11 @@ public:
     TF_ueber& about() const { return *m_ueber; }
     TF_TR_V_OK& cardImport() const { return *m_cardImport; }
     TF_Eingabe& tripEntry() const { return *m_eingabe; }
+    TF_Speicherkarte& cardManagement() const { return *m_speicherkarte; }
+    TF_Travio_Datei& cardListEditor() const { return *m_travioDatei; }
+    // Shows the card list editor (card management's "Verwalten", the
+    // vehicle window's "Speicherkarte").
+    void showCardListEditor();
 
 private:
     void openDatabaseAhead();
@@ -45,6 +55,8 @@ private:
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
     const platform::Drives& m_drives;
+    std::unique_ptr<platform::RemovableDrives> m_systemRemovableDrives;
+    platform::RemovableDrives& m_removableDrives;
     // The main window comes first: the windows declared after it are
     // released before it.
     std::unique_ptr<THauptform> m_hauptform;
@@ -52,6 +64,8 @@ private:
     std::unique_ptr<TF_Eingabe> m_eingabe;
     std::unique_ptr<TF_ueber> m_ueber;
     std::unique_ptr<TF_TR_V_OK> m_cardImport;
+    std::unique_ptr<TF_Travio_Datei> m_travioDatei;
+    std::unique_ptr<TF_Speicherkarte> m_speicherkarte;
 };
 
 // The program: production dialogs and clock, program start, message loop.
