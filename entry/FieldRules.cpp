@@ -34,7 +34,7 @@ KmExitResult inputError(const KmFields& f, const QString& field) {
     return r;
 }
 
-bool fitsDistanceField(int distance) {
+bool fitsDistanceField(qint64 distance) {
     return distance >= 0 && distance <= kMaxTripDistance;
 }
 
@@ -82,11 +82,11 @@ KmExitResult EkmStandExit(const KmFields& f) {
 
     if (*stand >= base || f.cardMode) {
         if (f.kmStandEnabled) {
-            const int distance = *stand - base;
+            const qint64 distance = qint64(*stand) - base;
             // A distance the field cannot hold would be cut off silently.
             if (!fitsDistanceField(distance))
                 return inputError(f, field::EkmStand);
-            r.km = formatKm(distance);
+            r.km = formatKm(int(distance));
         }
         applyKmFormat(r);
         return r;
@@ -122,7 +122,7 @@ KmExitResult EkmExit(const KmFields& f) {
     const std::optional<int> stand = parseNumber(f.kmStand);
     if (!stand)
         return inputError(f, field::EkmStand);
-    if (!fitsDistanceField(*stand - base))
+    if (!fitsDistanceField(qint64(*stand) - base))
         return inputError(f, field::EkmStand);
     r.km = formatKm(*stand - base);
     return r;

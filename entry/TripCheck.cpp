@@ -189,14 +189,14 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
     r.departureKm = f.departureKm;
     if (arrivalKm) {
         r.arrivalKm = *arrivalKm;
-        r.distance = *arrivalKm - f.departureKm;
+        r.distance = qint64(*arrivalKm) - f.departureKm;
         r.distancePossible = r.distance >= 0 && r.distance <= kMaxTripDistance;
     }
 
     // 6. Speed, manual mode only.
     if (r.departureCode == 0 && r.arrivalCode == 0 && r.kmPresent && r.distancePossible &&
         departureTime && arrivalTime && *departureTime != *arrivalTime && !f.cardMode) {
-        r.averageSpeed = Durchschnitt(*departureTime, *arrivalTime, r.distance);
+        r.averageSpeed = Durchschnitt(*departureTime, *arrivalTime, int(r.distance));
         if (limits.maxSpeed < r.averageSpeed)
             r.speedWithinLimit = false;
     }

@@ -101,7 +101,7 @@ struct TripCheckResult {
     bool kmPresent = false; // EkmStand holds a number
     int departureKm = 0;    // km_ab
     int arrivalKm = 0;      // the number in EkmStand, when kmPresent
-    int distance = 0;       // arrivalKm - departureKm, when kmPresent
+    qint64 distance = 0;    // arrivalKm - departureKm, when kmPresent
     bool distancePossible = true; // 0 <= distance <= kMaxTripDistance
     bool speedWithinLimit = true;
     int averageSpeed = 0; // Durchschnitt, when the speed check ran

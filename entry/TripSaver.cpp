@@ -96,7 +96,7 @@ SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
         } else {
             if (s.stammfahrt && !f.von.isEmpty()) {
                 // The distance of the readings, as the entry stores it.
-                const StandardTrip trip{ids.start, ids.ziel,      check.distance,
+                const StandardTrip trip{ids.start, ids.ziel,      int(check.distance),
                                         ids.zweck, ids.kategorie, art};
                 duplicateStandardTrip = StammfahrtVorhanden(connection, trip);
                 if (!duplicateStandardTrip)
