@@ -73,6 +73,7 @@ void AppendRecord(ImportData& data, const CardRecord& record, const QString& key
     trip.category = data.texts.intern(record.category);
     trip.kind = kind;
     trip.cardInserted = record.cardStatus == 0;
+    trip.noVehicle = record.vehicleNumber < 0;
     data.trips.push_back(trip);
     ApplyContinuation(data.trips, data.trips.size() - 1);
 }

@@ -42,6 +42,8 @@ struct ImportTrip {
     bool cardInserted = false; // card status 0, shown "OK"
     bool stopover = false;     // place shown with " - Zwischenstopp"
     bool rejected = false;     // red: not stored
+    bool noVehicle = false;    // the record's vehicle number is negative (none)
+    quint16 findings = 0;      // what the rating found (card::finding bits)
 };
 
 // One row of the marked-point list.

@@ -1,5 +1,7 @@
 #include "ImportTripModel.h"
 
+#include "Plausibility.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -86,6 +88,9 @@ QVariant ImportTripModel::data(const QModelIndex& index, int role) const {
         return cellText(trip, index.column());
     if (role == Qt::BackgroundRole && index.column() == kRatingColumn && m_rated)
         return QBrush(trip.rejected ? rejectedColor() : acceptedColor());
+    // What the rating found shows over the whole row.
+    if (role == Qt::ToolTipRole && m_rated && trip.findings != 0)
+        return FindingsText(trip.findings);
     return {};
 }
 

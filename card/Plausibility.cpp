@@ -1,8 +1,47 @@
 #include "Plausibility.h"
 
+#include <QStringList>
 #include <cstdlib>
 
 namespace card {
+
+namespace {
+
+const QDate kCardEpoch(1980, 1, 1);
+
+// Card seconds of a wall-clock time, taken by its date and time of day as the
+// card counts them (no time zone involved).
+qint64 cardSecondsAt(const QDateTime& wallClock) {
+    return kCardEpoch.daysTo(wallClock.date()) * 86400 +
+           wallClock.time().msecsSinceStartOfDay() / 1000;
+}
+
+// Findings that make a record impossible, whatever its times give.
+quint16 impossibleFindings(const ImportTrip& trip, const QDateTime& readTime) {
+    quint16 found = 0;
+    if (trip.noVehicle)
+        found |= finding::NoVehicle;
+    if (!IsPossibleReading(trip.startKm) || !IsPossibleReading(trip.endKm))
+        found |= finding::ImpossibleReading;
+    // An arrival reading of 0 means the device recorded none (cable pulled).
+    if (trip.endKm != 0 && trip.endKm < trip.startKm)
+        found |= finding::NegativeDistance;
+    if (trip.startRaw != 0 && trip.endRaw != 0 && trip.endRaw < trip.startRaw)
+        found |= finding::EndsBeforeStart;
+    if (LiesAfterRead(trip.startRaw, readTime) || LiesAfterRead(trip.endRaw, readTime))
+        found |= finding::AfterReading;
+    return found;
+}
+
+} // namespace
+
+bool IsPossibleReading(qint64 km) {
+    return km >= 0 && km <= kMaxReading;
+}
+
+bool LiesAfterRead(quint32 raw, const QDateTime& readTime) {
+    return raw != 0 && qint64(raw) > cardSecondsAt(readTime) + kMaxDurationSeconds;
+}
 
 QString PlaceForComparison(const QString& place) {
     QString text = place;
@@ -10,41 +49,55 @@ QString PlaceForComparison(const QString& place) {
     return text.trimmed();
 }
 
-TripRating RateTrip(const ImportTrip& trip, const ImportTrip* previous, const TextPool& texts) {
-    if (trip.startRaw == 0 || trip.endRaw == 0)
-        return TripRating::Unconvertible;
-    const qint64 duration = qint64(trip.endRaw) - qint64(trip.startRaw);
-    const qint64 distance = qint64(trip.endKm) - qint64(trip.startKm);
+Rating RateTrip(const ImportTrip& trip, const ImportTrip* previous, const TextPool& texts,
+                const QDateTime& readTime) {
+    Rating r;
+    r.findings = impossibleFindings(trip, readTime);
+    bool unconvertible = false;
+    if (trip.endRaw != 0) {
+        if (trip.startRaw == 0) {
+            unconvertible = true;
+        } else {
+            const qint64 duration = qint64(trip.endRaw) - qint64(trip.startRaw);
+            const qint64 distance = qint64(trip.endKm) - qint64(trip.startKm);
 
-    // The speed divides by the hours and minutes of the duration's time of
-    // day, as a clock would show the duration.
-    const qint64 timeOfDay = std::llabs(duration) % kMaxDurationSeconds;
-    const qint64 hours = timeOfDay / 3600;
-    const qint64 minutes = timeOfDay % 3600 / 60;
-    double speed = 0;
-    if (distance != 0) {
-        if (hours == 0 && minutes == 0)
-            return TripRating::Unconvertible;
-        speed = double(distance) / (double(minutes) / 60.0 + double(hours));
+            // The speed divides by the hours and minutes of the duration's
+            // time of day, as a clock would show the duration.
+            const qint64 timeOfDay = std::llabs(duration) % kMaxDurationSeconds;
+            const qint64 hours = timeOfDay / 3600;
+            const qint64 minutes = timeOfDay % 3600 / 60;
+            if (distance != 0 && hours == 0 && minutes == 0) {
+                unconvertible = true; // no speed: the usual checks do not run
+            } else {
+                const double speed =
+                    distance == 0 ? 0.0
+                                  : double(distance) / (double(minutes) / 60.0 + double(hours));
+                if (duration > kMaxDurationSeconds)
+                    r.findings |= finding::LongerThanADay;
+                if (speed > kMaxSpeedKmh)
+                    r.findings |= finding::TooFast;
+                if (distance == 0 && previous && KindText(trip) == KindText(*previous) &&
+                    PlaceForComparison(PlaceText(trip, texts)) ==
+                        PlaceForComparison(PlaceText(*previous, texts)))
+                    r.findings |= finding::RepeatedStop;
+            }
+        }
     }
-
-    bool implausible = duration > kMaxDurationSeconds || speed > kMaxSpeedKmh;
-    if (distance == 0 && previous) {
-        implausible = implausible || (KindText(trip) == KindText(*previous) &&
-                                      PlaceForComparison(PlaceText(trip, texts)) ==
-                                          PlaceForComparison(PlaceText(*previous, texts)));
-    }
-    return implausible ? TripRating::Implausible : TripRating::Plausible;
+    if (r.findings != 0)
+        r.rating = TripRating::Implausible;
+    else if (unconvertible)
+        r.rating = TripRating::Unconvertible;
+    return r;
 }
 
-std::vector<int> RateTrips(ImportData& data) {
+std::vector<int> RateTrips(ImportData& data, const QDateTime& readTime) {
     std::vector<int> unconvertible;
     for (std::size_t r = 0; r < data.trips.size(); ++r) {
         ImportTrip& trip = data.trips[r];
-        if (trip.endRaw == 0)
-            continue; // no arrival time: nothing to rate
         const ImportTrip* previous = r > 0 ? &data.trips[r - 1] : nullptr;
-        switch (RateTrip(trip, previous, data.texts)) {
+        const Rating rating = RateTrip(trip, previous, data.texts, readTime);
+        trip.findings = rating.findings;
+        switch (rating.rating) {
         case TripRating::Implausible:
             trip.rejected = true;
             break;
@@ -56,6 +109,25 @@ std::vector<int> RateTrips(ImportData& data) {
         }
     }
     return unconvertible;
+}
+
+QString FindingsText(quint16 findings) {
+    static const std::pair<quint16, const char*> texts[] = {
+        {finding::NoVehicle, "Der Datensatz nennt kein Fahrzeug."},
+        {finding::ImpossibleReading, "Ein Kilometerstand liegt außerhalb von 0 bis 9999999 km."},
+        {finding::NegativeDistance, "Der Ziel-km-Stand liegt unter dem Start-km-Stand."},
+        {finding::EndsBeforeStart, "Die Fahrt endet vor ihrem Beginn."},
+        {finding::AfterReading, "Die Fahrt liegt mehr als einen Tag nach dem Einlesen."},
+        {finding::LongerThanADay, "Die Fahrt dauert länger als einen Tag."},
+        {finding::TooFast, "Die Durchschnittsgeschwindigkeit liegt über 200 km/h."},
+        {finding::RepeatedStop,
+         "Ohne gefahrene Kilometer mit gleicher Art und gleichem Ort wie die Fahrt davor."},
+    };
+    QStringList lines;
+    for (const auto& [bit, text] : texts)
+        if (findings & bit)
+            lines << QString::fromUtf8(text);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace card

@@ -46,6 +46,9 @@ const char* const kTripSamples[] = {kTimeSample, kKmSample, kTimeSample, kKmSamp
                                     "W",         "",        "",          "",        ""};
 const char* const kMarkSamples[] = {kTimeSample, kKmSample, "", ""};
 constexpr int kCellPadding = 10;
+const QString kReadCancelled =
+    QStringLiteral("Das Einlesen wurde abgebrochen. Es wurde kein Fahrzeug angelegt, keine Fahrt "
+                   "übernommen und nichts von der Speicherkarte gelöscht.");
 
 // The rating cell is filled with its colour also in the selected row, so the
 // selection never hides whether a trip will be stored.
@@ -341,9 +344,18 @@ bool TF_TR_V_OK::readRecords() {
         if (i % card::ImportBusy::kStep == 0)
             rows(i, total);
         const card::CardRecord& record = records[std::size_t(i)];
-        card::AppendRecord(m_data, record, vehicles.keyFor(record));
+        const std::optional<QString> key = vehicles.keyFor(record);
+        if (!key) {
+            // The new-vehicle prompt was cancelled: the read ends with nothing
+            // created, nothing to store and the card as it was.
+            m_data = card::ImportData();
+            m_dialogs.message(kReadCancelled, platform::Icon::Information);
+            return false;
+        }
+        card::AppendRecord(m_data, record, *key);
     }
     records = {};
+    vehicles.createVehicles();
     card::LoadStoredMarks(m_data, ECFID->text());
     rows(total, total);
     return true;
@@ -365,7 +377,7 @@ void TF_TR_V_OK::askForDriver() {
 }
 
 void TF_TR_V_OK::rateTrips() {
-    const std::vector<int> unconvertible = card::RateTrips(m_data);
+    const std::vector<int> unconvertible = card::RateTrips(m_data, m_clock.now());
     for (const int row : unconvertible)
         m_dialogs.message(QStringLiteral("Fehler beim Datumsumwandeln in Zeile ") +
                               QString::number(row),

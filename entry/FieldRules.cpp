@@ -6,8 +6,6 @@ namespace entry {
 
 namespace {
 
-constexpr int kMaxDistance = 9999; // what the 4-digit distance field holds
-
 QString twoDigits(const QString& digits) {
     return QStringLiteral("%1").arg(digits.toInt(), 2, 10, QLatin1Char('0'));
 }
@@ -36,8 +34,14 @@ KmExitResult inputError(const KmFields& f, const QString& field) {
     return r;
 }
 
-bool fitsDistanceField(int distance) {
-    return distance >= 0 && distance <= kMaxDistance;
+bool fitsDistanceField(qint64 distance) {
+    return distance >= 0 && distance <= kMaxTripDistance;
+}
+
+// Every distance in card mode counts from the raw trip's start reading, the
+// departure reading the entry stores; in manual mode from the last entry's.
+int baseOf(const KmFields& f) {
+    return departureReading(f.cardMode, f.referenceKm, f.rawStartKm);
 }
 
 } // namespace
@@ -64,29 +68,25 @@ QString formatKm(int value) {
 
 KmExitResult EkmStandExit(const KmFields& f) {
     KmExitResult r = unchanged(f);
-    const int reference = f.referenceKm;
+    const int base = baseOf(f);
     const std::optional<int> typedDistance = parseNumber(f.km);
 
     if (isNumberEmpty(f.kmStand)) {
         if (typedDistance)
-            r.kmStand = formatKmStand(reference + *typedDistance);
+            r.kmStand = formatKmStand(base + *typedDistance);
         return r;
     }
     const std::optional<int> stand = parseNumber(f.kmStand);
     if (!stand)
         return inputError(f, field::EkmStand);
 
-    if (*stand >= reference || f.cardMode) {
+    if (*stand >= base || f.cardMode) {
         if (f.kmStandEnabled) {
-            int distance = *stand - reference;
-            // A raw trip that starts below the last entry's reading: its own
-            // start gives the distance the mask can show.
-            if (distance < 0 && f.cardMode && f.rawStartKm)
-                distance = *stand - *f.rawStartKm;
+            const qint64 distance = qint64(*stand) - base;
             // A distance the field cannot hold would be cut off silently.
             if (!fitsDistanceField(distance))
                 return inputError(f, field::EkmStand);
-            r.km = formatKm(distance);
+            r.km = formatKm(int(distance));
         }
         applyKmFormat(r);
         return r;
@@ -96,7 +96,7 @@ KmExitResult EkmStandExit(const KmFields& f) {
     if (isNumberEmpty(f.km))
         r.kmStand = QString();
     else if (typedDistance)
-        r.kmStand = formatKmStand(reference + *typedDistance);
+        r.kmStand = formatKmStand(base + *typedDistance);
     else
         return inputError(f, field::Ekm);
     return r;
@@ -106,13 +106,13 @@ KmExitResult EkmExit(const KmFields& f) {
     KmExitResult r = unchanged(f);
     if (!f.kmEnabled)
         return r;
-    const int reference = f.referenceKm;
+    const int base = baseOf(f);
 
     if (!isNumberEmpty(f.km)) {
         const std::optional<int> distance = parseNumber(f.km);
         if (!distance)
             return inputError(f, field::Ekm);
-        r.kmStand = formatKmStand(reference + *distance);
+        r.kmStand = formatKmStand(base + *distance);
         applyKmFormat(r);
         return r;
     }
@@ -122,12 +122,9 @@ KmExitResult EkmExit(const KmFields& f) {
     const std::optional<int> stand = parseNumber(f.kmStand);
     if (!stand)
         return inputError(f, field::EkmStand);
-    // In card mode the trip starts at the raw trip's own reading, which the
-    // entry stores as its departure reading.
-    const int start = (f.cardMode && f.rawStartKm) ? *f.rawStartKm : reference;
-    if (!fitsDistanceField(*stand - start))
+    if (!fitsDistanceField(qint64(*stand) - base))
         return inputError(f, field::EkmStand);
-    r.km = formatKm(*stand - start);
+    r.km = formatKm(*stand - base);
     return r;
 }
 

@@ -43,9 +43,12 @@ struct KmExitResult {
     QString errorField;
 };
 
+// Both handlers count every distance from one base: the last entry's reading
+// in manual mode, the raw trip's start reading in card mode (the departure
+// reading the entry stores, see departureReading).
+
 // EkmStandExit. Also refuses (as an input error) an arrival reading whose
-// distance would not fit the 4-digit distance field (negative or above 9999);
-// in card mode a reading below the reference counts from the raw trip's start.
+// distance would not fit the 4-digit distance field (negative or above 9999).
 KmExitResult EkmStandExit(const KmFields& fields);
 
 // EkmExit; the window calls it only while Ekm is enabled (it returns the texts

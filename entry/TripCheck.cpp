@@ -84,6 +84,10 @@ std::optional<int> parseNumber(const QString& text) {
     return value;
 }
 
+int departureReading(bool cardMode, int referenceKm, std::optional<int> rawStartKm) {
+    return cardMode && rawStartKm ? *rawStartKm : referenceKm;
+}
+
 bool ZeitPruefen(bool cardMode, const QDateTime& departure, const QDateTime& lastArrival) {
     if (cardMode || !lastArrival.isValid())
         return true;
@@ -155,8 +159,9 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
                 if (r.arrivalCode == 0)
                     r.arrival = QDateTime(f.kalender, *arrivalTime);
             }
-        } else if (f.cardMode && arrivalFilled) {
-            // A locked arrival field holds the card's arrival time.
+        } else if (arrivalFilled) {
+            // A locked arrival field holds the card's arrival time; it is
+            // taken as it stands, in either mode, and must still be a time.
             if (arrivalTime)
                 r.arrival = QDateTime(f.kalender, *arrivalTime);
             else
@@ -173,17 +178,25 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
     }
 
     // 4. Overnight.
-    if (r.departureCode == 0 && r.arrivalCode == 0 && departureFilled && arrivalFilled &&
+    if (r.departureCode == 0 && r.arrivalCode == 0 && departureTime && arrivalTime &&
         *arrivalTime < *departureTime)
         r.arrival = r.arrival.addDays(1);
 
-    // 5. Arrival reading.
-    r.kmPresent = parseNumber(f.kmStand).has_value();
+    // 5. Arrival reading, and the distance of the two readings: the distance
+    // field may have been emptied or left stale, the readings are stored.
+    const std::optional<int> arrivalKm = parseNumber(f.kmStand);
+    r.kmPresent = arrivalKm.has_value();
+    r.departureKm = f.departureKm;
+    if (arrivalKm) {
+        r.arrivalKm = *arrivalKm;
+        r.distance = qint64(*arrivalKm) - f.departureKm;
+        r.distancePossible = r.distance >= 0 && r.distance <= kMaxTripDistance;
+    }
 
     // 6. Speed, manual mode only.
-    if (r.departureCode == 0 && r.arrivalCode == 0 && r.kmPresent && departureFilled &&
-        arrivalFilled && *departureTime != *arrivalTime && !f.cardMode) {
-        r.averageSpeed = Durchschnitt(*departureTime, *arrivalTime, parseNumber(f.km).value_or(0));
+    if (r.departureCode == 0 && r.arrivalCode == 0 && r.kmPresent && r.distancePossible &&
+        departureTime && arrivalTime && *departureTime != *arrivalTime && !f.cardMode) {
+        r.averageSpeed = Durchschnitt(*departureTime, *arrivalTime, int(r.distance));
         if (limits.maxSpeed < r.averageSpeed)
             r.speedWithinLimit = false;
     }
@@ -231,6 +244,21 @@ std::optional<Refusal> refusalFor(const TripCheckResult& r) {
         return Refusal{QStringLiteral("Sie müssen das Feld \"Nach\" ausfüllen."), field::Cbnach};
     if (!r.kmPresent)
         return Refusal{QStringLiteral("Sie müssen die Kilometer ausfüllen."), field::EkmStand};
+    if (r.distance < 0)
+        return Refusal{QStringLiteral("Die KM-Ankunft %1 liegt unter dem KM-Stand %2 bei der "
+                                      "Abfahrt.")
+                           .arg(r.arrivalKm)
+                           .arg(r.departureKm),
+                       field::EkmStand};
+    if (!r.distancePossible)
+        return Refusal{QStringLiteral("Die KM-Ankunft %1 ergibt ab dem KM-Stand %2 bei der Abfahrt "
+                                      "eine Strecke von %3 km. Eine Fahrt kann höchstens %4 km "
+                                      "lang sein.")
+                           .arg(r.arrivalKm)
+                           .arg(r.departureKm)
+                           .arg(r.distance)
+                           .arg(kMaxTripDistance),
+                       field::EkmStand};
     if (!r.speedWithinLimit)
         return Refusal{QStringLiteral("Die Durchschnittsgeschwindigkeit von ") +
                            QString::number(r.averageSpeed) +

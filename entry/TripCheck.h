@@ -71,7 +71,16 @@ struct TripFields {
     QString zweck;              // Cbzweck text
     TripKind kind = TripKind::Geschaeftlich;
     bool cardMode = false; // gCardMode
+    int departureKm = 0;   // km_ab: the reading the trip starts at (departureReading)
 };
+
+// The longest distance one trip may cover: what the 4-digit distance field holds.
+inline constexpr int kMaxTripDistance = 9999;
+
+// The reading a trip starts at, and the base of every distance the window
+// shows: in card mode the raw trip's own start reading (stored as km_ab),
+// otherwise (or without a raw trip) the last entry's arrival reading.
+int departureReading(bool cardMode, int referenceKm, std::optional<int> rawStartKm);
 
 // T_Optionen.tFahrt (hours) and T_Optionen.V (km/h).
 struct TripLimits {
@@ -90,6 +99,10 @@ struct TripCheckResult {
                             // 4 missing on a private trip with departure, 5 user said No
     QDateTime arrival;      // with the overnight rule applied; invalid when not built
     bool kmPresent = false; // EkmStand holds a number
+    int departureKm = 0;    // km_ab
+    int arrivalKm = 0;      // the number in EkmStand, when kmPresent
+    qint64 distance = 0;    // arrivalKm - departureKm, when kmPresent
+    bool distancePossible = true; // 0 <= distance <= kMaxTripDistance
     bool speedWithinLimit = true;
     int averageSpeed = 0; // Durchschnitt, when the speed check ran
     bool vonPresent = true;
@@ -97,8 +110,8 @@ struct TripCheckResult {
     bool zweckPresent = true;
 
     bool accepted() const {
-        return departureCode == 0 && arrivalCode == 0 && kmPresent && speedWithinLimit &&
-               vonPresent && nachPresent && zweckPresent;
+        return departureCode == 0 && arrivalCode == 0 && kmPresent && distancePossible &&
+               speedWithinLimit && vonPresent && nachPresent && zweckPresent;
     }
 };
 
@@ -113,12 +126,15 @@ int gefZeitOK(const QTime& departure, const QTime& arrival, int maxHours,
               const LongTripQuestion& ask);
 
 // Durchschnitt: km / (h + m/60) over the unsigned difference of the two times
-// of day, rounded half to even. 0 when the times are equal.
+// of day, rounded half to even. 0 when the times are equal. The save passes
+// the distance of the readings (arrival minus departure reading), not the
+// distance field, which the user may have emptied.
 int Durchschnitt(const QTime& departure, const QTime& arrival, int km);
 
 // Checks the fields in the save's fixed order: departure, arrival (with the
-// long-trip question), the overnight rule, the arrival reading, the average
-// speed, and which names must be given. lastArrival is gLastArrival (AnDat of
+// long-trip question), the overnight rule, the arrival reading and the
+// distance it gives from fields.departureKm, the average speed, and which
+// names must be given. lastArrival is gLastArrival (AnDat of
 // the vehicle's last entry). ask is only called for the long-trip question.
 TripCheckResult checkTrip(const TripFields& fields, const QDateTime& lastArrival,
                           const TripLimits& limits, const LongTripQuestion& ask);

@@ -44,7 +44,10 @@ ListIds resolveNames(TripStore& store, const TripSnapshot& s, const TripCheckRes
 
 SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
                      const TripSnapshot& s) {
-    const TripFields& f = s.fields;
+    TripFields f = s.fields;
+    f.departureKm =
+        departureReading(f.cardMode, s.referenceKm,
+                         s.rawTrip ? std::optional<int>(s.rawTrip->startKm) : std::nullopt);
     if (f.cardMode && !s.rawTrip) {
         refuse(dialogs, kNoRawTripSelected);
         return {};
@@ -69,8 +72,8 @@ SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
     entry.vehicleId = s.vehicleId;
     entry.abDat = check.departure;
     entry.anDat = check.arrival;
-    entry.kmAb = f.cardMode ? s.rawTrip->startKm : s.referenceKm;
-    entry.kmAn = parseNumber(f.kmStand).value_or(0);
+    entry.kmAb = check.departureKm;
+    entry.kmAn = check.arrivalKm;
     entry.start = ids.start;
     entry.ziel = ids.ziel;
     entry.art = art;
@@ -92,7 +95,8 @@ SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
             alreadySaved = true; // rolled back when the transaction goes out of scope
         } else {
             if (s.stammfahrt && !f.von.isEmpty()) {
-                const StandardTrip trip{ids.start, ids.ziel,      parseNumber(f.km).value_or(0),
+                // The distance of the readings, as the entry stores it.
+                const StandardTrip trip{ids.start, ids.ziel,      int(check.distance),
                                         ids.zweck, ids.kategorie, art};
                 duplicateStandardTrip = StammfahrtVorhanden(connection, trip);
                 if (!duplicateStandardTrip)

@@ -225,15 +225,16 @@ TEST_F(ImportWindowTest, NewVehiclePromptInsistsOnANewNonEmptyName) {
                    .trip(trip(120, 60, 50, 'D', "Markt", 43)));
     dialogs.answerInput(kKnownName, "KFZ-ID: 42");
     dialogs.expectMessage("doppelter Eintrag");
-    dialogs.answerInput(std::nullopt); // cancel gives the previous answer again
+    dialogs.answerInput(kKnownName); // cancelling would end the read
     dialogs.expectMessage("doppelter Eintrag");
     dialogs.answerInput("");
     dialogs.expectMessage("leere Zeichenfolge");
-    dialogs.answerInput(std::nullopt);
+    dialogs.answerInput("   ");
     dialogs.expectMessage("leere Zeichenfolge");
     dialogs.answerInput("Müller's \"Golf\" 100%");
-    // The next new vehicle starts from the last answer: cancelling repeats it.
-    dialogs.answerInput(std::nullopt, "KFZ-ID: 43");
+    // The name given to vehicle 42 in this read is taken, although the
+    // vehicle is only created when the read is through.
+    dialogs.answerInput("müller's \"golf\" 100%", "KFZ-ID: 43");
     dialogs.expectMessage("doppelter Eintrag");
     dialogs.answerInput("Bus_%");
     click("BtAendern");
@@ -540,4 +541,92 @@ TEST_F(ImportWindowTest, UnreadableCardIdentifierIsNotTakenFromThePreviousCard) 
     EXPECT_EQ(child<QLineEdit>("ECFID")->text(), "");
     click("BtSpeichern");
     EXPECT_EQ(scalar("SELECT CFID FROM T_basis").toString(), "");
+}
+
+// Records that cannot be real trips are red with the reason in the row's
+// tooltip; the card's "no vehicle" number files nothing under the sample
+// vehicle (device number -1) and creates no vehicle.
+TEST_F(ImportWindowTest, ImpossibleRecordsAreRedWithTheirReason) {
+    CardTrip noVehicle = trip(300, 60, 40, 'D', "Hafen", -1);
+    CardTrip negativeReading = trip(400, 60, 10);
+    negativeReading.startKm = -20;
+    negativeReading.endKm = -10;
+    CardTrip future = CardTrip::at(clock.now().addDays(2), 10500);
+    future.end = clock.now().addDays(2).addSecs(1800);
+    future.endKm = 10520;
+    const int vehicles = rowCount("T_KFZ");
+    chooseAndRead(CardFileBuilder()
+                      .trip(trip(0, 60, 50))    // 1 green
+                      .trip(trip(100, -30, 10)) // 2 ends before it starts
+                      .trip(trip(200, 60, -15)) // 3 negative distance
+                      .trip(noVehicle)          // 4 no vehicle
+                      .trip(negativeReading)    // 5
+                      .trip(future));           // 6 after the read
+    ASSERT_EQ(tripRows(), 6);
+    const QStringList reasons = {"",
+                                 "Die Fahrt endet vor ihrem Beginn.",
+                                 "Der Ziel-km-Stand liegt unter dem Start-km-Stand.",
+                                 "Der Datensatz nennt kein Fahrzeug.",
+                                 "Ein Kilometerstand liegt außerhalb von 0 bis 9999999 km.",
+                                 "Die Fahrt liegt mehr als einen Tag nach dem Einlesen."};
+    for (int r = 0; r < 6; ++r) {
+        SCOPED_TRACE(r + 1);
+        EXPECT_EQ(rating(r), r == 0 ? "green" : "red");
+        for (int column : {0, 7, card::ImportTripModel::kRatingColumn})
+            EXPECT_EQ(trips()->model()->index(r, column).data(Qt::ToolTipRole).toString(),
+                      reasons[r]);
+    }
+    EXPECT_EQ(cell(3, 4), "-1 - ");
+    EXPECT_EQ(rowCount("T_KFZ"), vehicles);
+
+    // The user may still take a red one over; the others stay off the database.
+    doubleClickTrip(1);
+    click("BtSpeichern");
+    EXPECT_EQ(rowCount("T_basis"), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_basis WHERE KFZid=?", {kKnownKey}).toInt(), 2);
+    EXPECT_EQ(recordsOnCard(), 0);
+}
+
+// Junk after a valid header: a start reading no odometer shows opens no
+// vehicle, and cancelling the prompt for a new vehicle ends the read.
+TEST_F(ImportWindowTest, CancelledNewVehicleEndsTheReadWithNothingCreatedOrStored) {
+    CardTrip junk = trip(100, 60, 10, 'D', "Bahnhof", 50);
+    junk.startKm = 2000000000;
+    junk.endKm = 2000000010;
+    const CardFileBuilder card = CardFileBuilder()
+                                     .trip(trip(0, 60, 50))
+                                     .trip(junk)
+                                     .markedPoint(kDay.addSecs(9000), 10150, 7)
+                                     .trip(trip(200, 60, 50, 'D', "Markt", 51))
+                                     .trip(trip(300, 60, 50, 'D', "Markt", 52));
+    const int vehicles = rowCount("T_KFZ");
+    const int entries = rowCount("T_vemo");
+    chooseCard(card);
+    dialogs.answerInput("XY-Z 51, Golf", "KFZ-ID: 51");
+    dialogs.answerInput(std::nullopt, "KFZ-ID: 52");
+    dialogs.expectMessage("Das Einlesen wurde abgebrochen. Es wurde kein Fahrzeug angelegt, "
+                          "keine Fahrt übernommen und nichts von der Speicherkarte gelöscht.");
+    click("BtAendern");
+
+    EXPECT_EQ(rowCount("T_KFZ"), vehicles);
+    EXPECT_EQ(rowCount("T_vemo"), entries);
+    EXPECT_EQ(tripRows(), 0);
+    EXPECT_EQ(marks()->model()->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>("BtSpeichern")->isEnabled());
+    click("Btabbruch");
+    EXPECT_EQ(rowCount("T_basis"), 0);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 0);
+    EXPECT_EQ(recordsOnCard(), card.recordCount());
+
+    // Read again and answered: only the vehicles with a possible reading exist.
+    window().show();
+    dialogs.answerInput("XY-Z 51, Golf", "KFZ-ID: 51");
+    dialogs.answerInput("XY-Z 52, Bus", "KFZ-ID: 52");
+    click("BtOK");
+    EXPECT_EQ(rowCount("T_KFZ"), vehicles + 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_KFZ WHERE KFZID=50").toInt(), 0);
+    ASSERT_EQ(tripRows(), 4);
+    EXPECT_EQ(cell(1, 4), "50 - ");
+    EXPECT_EQ(rating(1), "red");
+    EXPECT_EQ(cell(2, 4), "51 - XY-Z 51, Golf");
 }

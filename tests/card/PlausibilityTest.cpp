@@ -1,6 +1,7 @@
 #include "card/Plausibility.h"
 #include "tests/support/CardFileBuilder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using card::ImportData;
@@ -11,6 +12,7 @@ using testsupport::CardFileBuilder;
 namespace {
 
 const QDateTime kStart(QDate(2004, 3, 2), QTime(7, 0));
+const QDateTime kRead(QDate(2004, 3, 3), QTime(12, 0)); // when the card was read
 
 struct Row {
     qint64 minutes; // duration; < 0 is allowed
@@ -70,21 +72,82 @@ TEST(PlausibilityTest, RatesSpeedDurationAndRepeatedStops) {
         {"zero distance, other kind", {60, 0, 'P'}, {10, 0}, TripRating::Plausible},
         {"distance in less than a minute", {60, 10}, {0, 1}, TripRating::Unconvertible},
         {"no start time", {60, 10}, {30, 10, 'D', "x", false, true}, TripRating::Unconvertible},
-        {"arrival before departure, backwards km", {60, 10}, {-90, -90}, TripRating::Plausible},
+        {"arrival before departure, backwards km", {60, 10}, {-90, -90}, TripRating::Implausible},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImportData data;
         const ImportTrip previous = makeTrip(data, c.previous);
         const ImportTrip trip = makeTrip(data, c.trip);
-        EXPECT_EQ(card::RateTrip(trip, &previous, data.texts), c.expected);
+        EXPECT_EQ(card::RateTrip(trip, &previous, data.texts, kRead).rating, c.expected);
     }
 }
 
 TEST(PlausibilityTest, FirstTripIsNotComparedWithTheHeader) {
     ImportData data;
     const ImportTrip trip = makeTrip(data, {10, 0, 'D', "Ort"});
-    EXPECT_EQ(card::RateTrip(trip, nullptr, data.texts), TripRating::Plausible);
+    EXPECT_EQ(card::RateTrip(trip, nullptr, data.texts, kRead).rating, TripRating::Plausible);
+}
+
+// Records that cannot be real trips are red whatever their speed, with each
+// reason named, also without an arrival time or a speed to compute.
+TEST(PlausibilityTest, ImpossibleRecordsAreRedWithTheirReasons) {
+    namespace f = card::finding;
+    const qint64 day = 24 * 60;
+    struct Case {
+        const char* name;
+        Row row;
+        std::function<void(ImportTrip&)> change;
+        quint16 findings;
+    };
+    const Case cases[] = {
+        {"ends before it starts, slowly", {-30, 0}, {}, f::EndsBeforeStart},
+        {"negative start reading",
+         {60, 0},
+         [](ImportTrip& t) {
+             t.startKm = -5;
+             t.endKm = 5;
+         },
+         f::ImpossibleReading},
+        {"negative arrival reading", {60, -1005}, {}, f::ImpossibleReading | f::NegativeDistance},
+        {"reading beyond seven digits",
+         {60, 0},
+         [](ImportTrip& t) { t.startKm = t.endKm = 10000000; },
+         f::ImpossibleReading},
+        {"negative distance", {60, -20}, {}, f::NegativeDistance},
+        {"arrival reading 0 is no reading", {60, 0}, [](ImportTrip& t) { t.endKm = 0; }, 0},
+        {"starts more than a day after the read",
+         {10, 0},
+         [](ImportTrip& t) {
+             t.startRaw = CardFileBuilder::cardSeconds(kRead.addSecs(24 * 3600 + 60));
+             t.endRaw = t.startRaw + 600;
+         },
+         f::AfterReading},
+        {"ends more than a day after the read",
+         {3 * day, 0},
+         {},
+         f::AfterReading | f::LongerThanADay},
+        {"ends at the read, more than a day long", {day + 5 * 60, 0}, {}, f::LongerThanADay},
+        {"no vehicle, no arrival time",
+         {30, 10, 'D', "x", false, false, true},
+         [](ImportTrip& t) { t.noVehicle = true; },
+         f::NoVehicle},
+        {"impossible without a speed to compute", {0, -5}, {}, f::NegativeDistance},
+        {"usual and impossible reasons together", {-30, 150}, {}, f::EndsBeforeStart | f::TooFast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportData data;
+        data.trips.push_back(makeTrip(data, c.row));
+        if (c.change)
+            c.change(data.trips[0]);
+        EXPECT_TRUE(card::RateTrips(data, kRead).empty());
+        EXPECT_EQ(data.trips[0].findings, c.findings);
+        EXPECT_EQ(data.trips[0].rejected, c.findings != 0);
+    }
+    EXPECT_EQ(card::FindingsText(f::EndsBeforeStart | f::NegativeDistance),
+              "Der Ziel-km-Stand liegt unter dem Start-km-Stand.\nDie Fahrt endet vor ihrem "
+              "Beginn.");
 }
 
 TEST(PlausibilityTest, RatingSetsMarksOnlyAndReportsUnconvertibleRows) {
@@ -96,7 +159,7 @@ TEST(PlausibilityTest, RatingSetsMarksOnlyAndReportsUnconvertibleRows) {
     data.trips[1].rejected = true; // inverted before: the check leaves it
     data.trips[3].rejected = false;
 
-    EXPECT_EQ(card::RateTrips(data), std::vector<int>({2}));
+    EXPECT_EQ(card::RateTrips(data, kRead), std::vector<int>({2}));
     EXPECT_TRUE(data.trips[0].rejected);
     EXPECT_TRUE(data.trips[1].rejected);
     EXPECT_FALSE(data.trips[2].rejected);

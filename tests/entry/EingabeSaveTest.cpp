@@ -4,6 +4,8 @@
 
 #include "entry/TripSaver.h"
 
+#include <QCheckBox>
+
 using entrytest::EntryWindowTest;
 
 namespace {
@@ -132,4 +134,78 @@ TEST_F(EingabeSaveTest, DistanceOfARawTripWithoutReadingCountsFromItsStart) {
     EXPECT_EQ(saved["AnDat"].asDateTime(), at(3, 9, 5));
     EXPECT_EQ(saved["km_ab"].asInt(), 1040);
     EXPECT_EQ(saved["km_an"].asInt(), 1065);
+}
+
+// The sample vehicle at 15050 km: an arrival reading of 25100 is 10050 km,
+// more than a trip can cover. Leaving the field refuses it, and so does every
+// save, although the distance field stays empty.
+TEST_F(EingabeSaveTest, ImpossibleDistanceIsRefusedAtEverySave) {
+    const int sample = 1;
+    addTrip(sample, {at(1, 8), at(1, 9), 15000, 15050, "Zentrale", "Büro"});
+    open(sample);
+    typeTime("EAbfahrt", "1000");
+    typeTime("EAnkunft", "1100");
+    typeName("Cbnach", "Kunde");
+    typeName("Cbzweck", "Besuch");
+    focusInto(edit("EkmStand"));
+    QTest::keyClicks(edit("EkmStand"), "25100");
+    const int before = entries(sample);
+
+    const QString refusal = "Die KM-Ankunft 25100 ergibt ab dem KM-Stand 15050 bei der Abfahrt "
+                            "eine Strecke von 10050 km. Eine Fahrt kann höchstens 9999 km lang "
+                            "sein.";
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        dialogs.expectMessage("Fehler bei der Eingabe"); // leaving the field
+        dialogs.expectMessage(refusal);                  // the save
+        save();
+        EXPECT_EQ(dialogs.messages().constLast(), refusal);
+        EXPECT_EQ(entries(sample), before);
+        EXPECT_EQ(focusName(), "EkmStand");
+        EXPECT_TRUE(edit("Ekm")->displayText().trimmed().isEmpty());
+    }
+    EXPECT_EQ(lastTripCell(4), "15050");
+
+    // Corrected, the trip is stored with the readings it was checked with.
+    focusInto(edit("EkmStand"));
+    edit("EkmStand")->selectAll();
+    QTest::keyClicks(edit("EkmStand"), "15100");
+    save();
+    ASSERT_EQ(entries(sample), before + 1);
+    db::Recordset saved =
+        gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1", {sample});
+    EXPECT_EQ(saved["km_ab"].asInt(), 15050);
+    EXPECT_EQ(saved["km_an"].asInt(), 15100);
+}
+
+// The cable was pulled during a raw trip that starts at 12310 while the last
+// entry ended at 12300: the distances shown, the stored readings and the
+// standard trip all count from the raw trip's start.
+TEST_F(EingabeSaveTest, CardTripDistanceHasOneBase) {
+    const int id = cardVehicle(9, kBus, 12300);
+    addRaw(CardVehicleKey(9, kBus), {at(3, 8, 15), 12310, QVariant(), 0, "D", "Kunde C", "Besuch"});
+    dialogs.expectMessage("Während der Fahrt wurde das Anschlusskabel entfernt.");
+    open(id);
+
+    QLineEdit* reading = edit("EkmStand");
+    focusInto(reading);
+    reading->selectAll();
+    QTest::keyClicks(reading, "12345");
+    pressTab();
+    EXPECT_EQ(edit("Ekm")->displayText().trimmed(), "35");
+
+    edit("Ekm")->selectAll();
+    QTest::keyClicks(edit("Ekm"), "40");
+    pressTab();
+    EXPECT_EQ(reading->displayText().trimmed(), "12350");
+
+    typeTime("EAnkunft", "0905");
+    QTest::mouseClick(w<QCheckBox>("cbxStammfahrt"), Qt::LeftButton);
+    dialogs.expectMessage("Keine Daten zum Fahrzeug gefunden");
+    save();
+    db::Recordset saved =
+        gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1", {id});
+    EXPECT_EQ(saved["km_ab"].asInt(), 12310);
+    EXPECT_EQ(saved["km_an"].asInt(), 12350);
+    EXPECT_EQ(scalar("SELECT KM FROM T_STAMMFAHRTEN").toInt(), 40);
 }

@@ -78,10 +78,9 @@ TEST(FieldRulesTest, ArrivalReadingExit) {
         {"below the reference without a distance", manual("12000  ", "    "), "", "    "},
         {"not a number", manual("12 45  ", ""), "", "", "EkmStand"},
         {"distance beyond the 4-digit field", manual("22300  ", ""), "", "", "EkmStand"},
-        {"card: below the reference counts from the reference", card("12350", "", 12250), "12350  ",
-         "50  "},
-        {"card: trip starting under the reference counts from its start", card("12250", "", 12200),
-         "12250  ", "50  "},
+        {"card: a trip starting under the reference counts from its start",
+         card("12350", "", 12250), "12350  ", "100 "},
+        {"card: reading under the reference", card("12250", "", 12200), "12250  ", "50  "},
         {"card: reading under the raw trip's start", card("12150", "", 12200), "", "", "EkmStand"},
         {"card: locked reading only reformats", locked, "12400  ", "90  "},
     };
@@ -112,5 +111,25 @@ TEST(FieldRulesTest, DistanceExit) {
         {"reading below the start", manual("12000", ""), "", "", "EkmStand"},
     };
     for (const KmCase& c : cases)
+        expectExit(&EkmExit, c);
+}
+
+// Card mode, the cable pulled during a raw trip that does not start where the
+// last entry ended (last reading 12300, raw trip from 12310): both handlers
+// count from the raw trip's start, the reading the entry stores as km_ab.
+TEST(FieldRulesTest, CardModeCountsEveryDistanceFromTheRawTripsStart) {
+    const KmCase standExit[] = {
+        {"reading typed", card("12345", "", 12310), "12345  ", "35  "},
+        {"reading emptied, distance kept", card("", "35  ", 12310), "12345  ", "35  "},
+        {"reading equal to the start", card("12310", "", 12310), "12310  ", "0   "},
+    };
+    for (const KmCase& c : standExit)
+        expectExit(&EkmStandExit, c);
+    const KmCase distanceExit[] = {
+        {"distance emptied", card("12345  ", "    ", 12310), "12345  ", "35  "},
+        {"distance typed", card("12345  ", "35", 12310), "12345  ", "35  "},
+        {"distance typed over a stale reading", card("12999  ", "35", 12310), "12345  ", "35  "},
+    };
+    for (const KmCase& c : distanceExit)
         expectExit(&EkmExit, c);
 }

@@ -22,6 +22,7 @@ TripFields manualTrip() {
     f.km = "45  ";
     f.zweck = "Besuch";
     f.kind = TripKind::Geschaeftlich;
+    f.departureKm = 12300;
     return f;
 }
 
@@ -194,12 +195,14 @@ const std::vector<Case>& cases() {
         {"120 km in 1h12 is 100 km/h",
          [](TripFields& f) {
              at(f, "08:00", "09:12");
+             f.kmStand = "12420  ";
              f.km = "120 ";
          },
          0, 0, "", ""},
         {"121 km in 1h12 is 101 km/h",
          [](TripFields& f) {
              at(f, "08:00", "09:12");
+             f.kmStand = "12421";
              f.km = "121";
          },
          0, 0,
@@ -209,10 +212,59 @@ const std::vector<Case>& cases() {
         {"speed outranks purpose",
          [](TripFields& f) {
              at(f, "08:00", "09:12");
-             f.km = "121";
+             f.kmStand = "12421";
              f.zweck = kNoInformation;
          },
          0, 0, "Die Durchschnittsgeschwindigkeit von 101", "EAnkunft"},
+        // The readings decide, not the distance field, which the user may
+        // have emptied or left behind.
+        {"speed of the readings with the distance field emptied",
+         [](TripFields& f) {
+             at(f, "08:00", "09:12");
+             f.kmStand = "12421";
+             f.km = "    ";
+         },
+         0, 0, "Die Durchschnittsgeschwindigkeit von 101 km/h", "EAnkunft"},
+        {"distance of the readings above 9999 km",
+         [](TripFields& f) {
+             at(f, "10:00", "11:00");
+             f.kmStand = "22350  ";
+             f.km = "";
+         },
+         0, 0,
+         "Die KM-Ankunft 22350 ergibt ab dem KM-Stand 12300 bei der Abfahrt eine Strecke von "
+         "10050 km. Eine Fahrt kann höchstens 9999 km lang sein.",
+         "EkmStand"},
+        {"arrival reading below the departure reading",
+         [](TripFields& f) {
+             f.kmStand = "12299";
+             f.km = "45";
+         },
+         0, 0, "Die KM-Ankunft 12299 liegt unter dem KM-Stand 12300 bei der Abfahrt.", "EkmStand"},
+        {"distance outranks speed and purpose",
+         [](TripFields& f) {
+             f.kmStand = "9999999";
+             f.zweck = kNoInformation;
+         },
+         0, 0, "Die KM-Ankunft 9999999", "EkmStand"},
+        {"manual: locked arrival that is no time",
+         [](TripFields& f) {
+             f.ankunftEnabled = false;
+             f.ankunft = "ab:cd";
+         },
+         0, 1, kRange, "EAnkunft"},
+        {"manual: locked arrival is taken as it stands",
+         [](TripFields& f) {
+             f.ankunftEnabled = false;
+             at(f, "22:00", "07:00");
+         },
+         0,
+         0,
+         "",
+         "",
+         {10, 100},
+         std::nullopt,
+         QDateTime(kDay.addDays(1), QTime(7, 0))},
         {"business trip without purpose", [](TripFields& f) { f.zweck = kNoInformation; }, 0, 0,
          "Sie müssen das Feld \"Zweck\" ausfüllen.", "Cbzweck"},
         {"commute without purpose",
@@ -224,6 +276,7 @@ const std::vector<Case>& cases() {
         {"card: start place may stay open, no speed or time order check",
          [](TripFields& f) {
              at(f, "06:00", "06:10");
+             f.kmStand = "13299";
              f.km = "999";
          },
          0,
@@ -250,6 +303,19 @@ const std::vector<Case>& cases() {
          0,
          "Sie müssen das Feld \"Nach\" ausfüllen.",
          "Cbnach",
+         {10, 100},
+         std::nullopt,
+         {},
+         true},
+        {"card: reading typed below the raw trip's start",
+         [](TripFields& f) {
+             f.departureKm = 12310;
+             f.kmStand = "12305";
+         },
+         0,
+         0,
+         "Die KM-Ankunft 12305 liegt unter dem KM-Stand 12310 bei der Abfahrt.",
+         "EkmStand",
          {10, 100},
          std::nullopt,
          {},
@@ -329,6 +395,9 @@ TEST(TripCheckTest, AcceptedTripCarriesWholeMinuteValues) {
     EXPECT_EQ(r.departure, QDateTime(kDay, QTime(8, 0)));
     EXPECT_EQ(r.arrival, QDateTime(kDay, QTime(9, 30)));
     EXPECT_EQ(r.averageSpeed, 30); // 45 km in 1h30
+    EXPECT_EQ(r.departureKm, 12300);
+    EXPECT_EQ(r.arrivalKm, 12345);
+    EXPECT_EQ(r.distance, 45);
 }
 
 TEST(TripCheckTest, LongTripQuestionShowsTheDuration) {

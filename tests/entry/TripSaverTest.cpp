@@ -136,6 +136,7 @@ TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
     const int car = vehicle("Golf", 0);
     TripSnapshot fast = manualTrip(car);
     fast.fields.ankunft = "09:12";
+    fast.fields.kmStand = "12421";
     fast.fields.km = "121";
     dialogs.expectMessage("Die Durchschnittsgeschwindigkeit von 101 km/h überschreitet");
     SaveOutcome outcome = saveTrip(*gConnection, dialogs, fast);
