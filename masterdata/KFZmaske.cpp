@@ -130,6 +130,9 @@ void TF_KFZ::buildControls() {
     ChBDat = new QCheckBox(QStringLiteral("&Datum ?"), GBInspektion);
     ChBDat->setObjectName(QStringLiteral("ChBDat"));
     ChBDat->setGeometry(12, 58, 150, 24);
+    // The boxes react where their indicator and text are.
+    for (QCheckBox* box : {ChBkm, ChBDat})
+        box->resize(box->sizeHint().width(), box->height());
     dtpInspDat = new QDateEdit(GBInspektion);
     dtpInspDat->setObjectName(QStringLiteral("dtpInspDat"));
     dtpInspDat->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -4,6 +4,8 @@
 #include "masterdata/KFZmaske.h"
 #include "masterdata/vemo_verbindung.h"
 
+#include "app/ErrorReporter.h"
+
 namespace masterdata {
 
 void showInFront(QWidget& window) {
@@ -20,7 +22,10 @@ void connectVehicleWindows(TF_KFZ& vehicles, TF_KFZNeu& newVehicle,
                      [&vehicles] { showInFront(vehicles); });
     QObject::connect(&newVehicle, &TF_KFZNeu::connectionSettingsRequested, &connection,
                      [&connection] { showInFront(connection); });
-    QObject::connect(&newVehicle, &TF_KFZNeu::vehicleCreated, &vehicles, &TF_KFZ::vehicleCreated);
+    QObject::connect(&newVehicle, &TF_KFZNeu::vehicleCreated, &vehicles,
+                     [&vehicles](const QString& name) {
+                         guarded([&] { vehicles.vehicleCreated(name); });
+                     });
 }
 
 } // namespace masterdata

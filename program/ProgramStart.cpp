@@ -6,6 +6,10 @@
 #include "app/ueber.h"
 #include "card/tr_v_ok.h"
 #include "entry/Eingabemaske.h"
+#include "masterdata/KFZNeuMaske.h"
+#include "masterdata/KFZmaske.h"
+#include "masterdata/VehicleWindows.h"
+#include "masterdata/vemo_verbindung.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
@@ -45,11 +49,16 @@ void ProgramStart::createWindows() {
     m_start = std::make_unique<TF_Start>();
     m_cardImport = std::make_unique<TF_TR_V_OK>(m_dialogs, m_clock, m_drives, m_hauptform.get());
     m_ueber = std::make_unique<TF_ueber>();
+    m_kfz = std::make_unique<TF_KFZ>(m_dialogs, m_clock, m_hauptform.get());
+    m_kfzNeu = std::make_unique<TF_KFZNeu>(m_dialogs, m_clock, m_hauptform.get());
+    m_vemoVerbindung = std::make_unique<TF_vemo_Verbindung>(m_hauptform.get());
+    masterdata::connectVehicleWindows(*m_kfz, *m_kfzNeu, *m_vemoVerbindung);
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();
     targets.tripEntry = m_eingabe.get();
     targets.about = m_ueber.get();
+    targets.vehicles = m_kfz.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
 }

@@ -8,6 +8,9 @@ class TF_Start;
 class TF_ueber;
 class TF_TR_V_OK;
 class TF_Eingabe;
+class TF_KFZ;
+class TF_KFZNeu;
+class TF_vemo_Verbindung;
 
 namespace platform {
 class Clock;
@@ -38,6 +41,9 @@ public:
     TF_ueber& about() const { return *m_ueber; }
     TF_TR_V_OK& cardImport() const { return *m_cardImport; }
     TF_Eingabe& tripEntry() const { return *m_eingabe; }
+    TF_KFZ& vehicles() const { return *m_kfz; }
+    TF_KFZNeu& newVehicle() const { return *m_kfzNeu; }
+    TF_vemo_Verbindung& connectionSettings() const { return *m_vemoVerbindung; }
 
 private:
     void openDatabaseAhead();
@@ -52,6 +58,9 @@ private:
     std::unique_ptr<TF_Eingabe> m_eingabe;
     std::unique_ptr<TF_ueber> m_ueber;
     std::unique_ptr<TF_TR_V_OK> m_cardImport;
+    std::unique_ptr<TF_KFZ> m_kfz;
+    std::unique_ptr<TF_KFZNeu> m_kfzNeu;
+    std::unique_ptr<TF_vemo_Verbindung> m_vemoVerbindung;
 };
 
 // The program: production dialogs and clock, program start, message loop.
