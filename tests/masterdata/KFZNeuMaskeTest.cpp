@@ -311,7 +311,7 @@ TEST_F(KFZNeuMaskeTest, EveryActivationStartsWithEmptyFieldsAndAbbrechenGoesBack
     kfz->close();
     QTest::mouseClick(neu->btAbbrechen, Qt::LeftButton);
     EXPECT_FALSE(neu->isVisible());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(kfz.get()));
+    EXPECT_TRUE(active(*kfz));
 }
 
 TEST_F(KFZNeuMaskeTest, ConnectionSettingsShowWhatIsStoredAndStoreOnWeiter) {
@@ -320,7 +320,7 @@ TEST_F(KFZNeuMaskeTest, ConnectionSettingsShowWhatIsStoredAndStoreOnWeiter) {
     neu->cbEingabeart->setFocus();
     QTest::keyClick(neu->cbEingabeart, Qt::Key_Down);
     QTest::mouseClick(neu->BtID_lesen, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(vemo.get()));
+    ASSERT_TRUE(active(*vemo));
     EXPECT_EQ(vemo->windowTitle(), "Vemo Verbindung");
     EXPECT_TRUE(vemo->RB_BS1->isChecked());
     EXPECT_FALSE(vemo->RB_BS2->isChecked());

@@ -76,7 +76,12 @@ protected:
 
     static bool activate(QWidget& w) {
         masterdata::showInFront(w);
-        return QTest::qWaitForWindowActive(&w);
+        return active(w);
+    }
+    // Waits until the window is the active one; isActiveWindow() alone may
+    // count a window as active before its activation has been delivered.
+    static bool active(QWidget& w) {
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; });
     }
 
     // Opens vehicle management as the main window's menu does.
@@ -90,7 +95,7 @@ protected:
         if (!kfz->isVisible())
             openKfz();
         QTest::mouseClick(kfz->BtNeu, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(neu.get()));
+        EXPECT_TRUE(active(*neu));
         return *neu;
     }
     // Another window takes the focus and gives it back: one more activation.
