@@ -27,8 +27,8 @@ using namespace masterdata;
 namespace {
 
 const QString kDuplicate = QStringLiteral("Das Fahrzeug ist bereits vorhanden.");
-const QString kInspectionKm = QStringLiteral(
-    "Der Inspektions-Kilometerstand muß größer als der Anfangskilometerstand sein.");
+const QString kInspectionKm =
+    QStringLiteral("Der Inspektions-Kilometerstand muß größer als der Anfangskilometerstand sein.");
 const QString kDateInPast = QStringLiteral("Das Datum der Inspektion muß in der Zukunft liegen.");
 const QString kPositionError = QStringLiteral("Fehler an Position: ");
 const QString kCalibrate = QStringLiteral("Wollen Sie das Fahrtenbuch jetzt eichen?");
@@ -153,8 +153,7 @@ void TF_KFZNeu::connectHandlers() {
     connect(BtID_lesen, &QPushButton::clicked, this, guard(this, &TF_KFZNeu::BtID_lesenClick));
     connect(eKFZ, &QLineEdit::textChanged, this, guard(this, &TF_KFZNeu::eKFZChange));
     connect(eAnfKM, &QLineEdit::textChanged, this, guard(this, &TF_KFZNeu::eKFZChange));
-    connect(cbEingabeart, &QComboBox::activated, this,
-            guard(this, &TF_KFZNeu::cbEingabeartChange));
+    connect(cbEingabeart, &QComboBox::activated, this, guard(this, &TF_KFZNeu::cbEingabeartChange));
     for (QWidget* field : {eKFZ, eAnfKM, eInspKM, EID})
         field->installEventFilter(this);
 }
@@ -345,8 +344,8 @@ void TF_KFZNeu::btSpeichernClick() {
                 return;
             }
         }
-        TDataBase(m_clock).InsertVehicle(name, startDate, *startKm, inspectionKm,
-                                         inspectionDate, inputMethod, deviceNumber);
+        TDataBase(m_clock).InsertVehicle(name, startDate, *startKm, inspectionKm, inspectionDate,
+                                         inputMethod, deviceNumber);
         close();
         Q_EMIT vehicleCreated(name);
     }

@@ -25,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
+#include <vector>
 
 using namespace masterdata;
 
@@ -69,6 +70,22 @@ QPushButton* addButton(QWidget* parent, const QString& text, const QString& name
     button->setGeometry(geometry);
     button->setAutoDefault(false);
     return button;
+}
+
+// Lays the buttons out side by side across the row, each as wide as its
+// caption needs plus an equal share of the room that is left.
+void placeButtonRow(const std::vector<QPushButton*>& buttons, const QRect& row) {
+    constexpr int kGap = 8;
+    int needed = kGap * int(buttons.size() - 1);
+    for (QPushButton* button : buttons)
+        needed += button->sizeHint().width();
+    const int extra = std::max(0, row.width() - needed) / int(buttons.size());
+    int x = row.left();
+    for (QPushButton* button : buttons) {
+        const int width = button->sizeHint().width() + extra;
+        button->setGeometry(x, row.top(), width, row.height());
+        x += width + kGap;
+    }
 }
 
 } // namespace
@@ -155,25 +172,27 @@ void TF_KFZ::buildControls() {
     const int widths[] = {111, 50, 64, 105};
     for (int c = 0; c < 4; ++c)
         SGMP->setColumnWidth(c, widths[c]);
-    // The Datum column shows date and time in full.
-    SGMP->setColumnWidth(0, std::max(widths[0], fontMetrics().horizontalAdvance(
-                                                    QStringLiteral("00.00.0000 00:00:00")) +
-                                                    10));
+    // The Datum column shows date and time in full, the others their header.
+    SGMP->setColumnWidth(
+        0, std::max(widths[0],
+                    fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 10));
+    for (int c = 1; c < 3; ++c)
+        SGMP->setColumnWidth(c, std::max(widths[c], SGMP->horizontalHeader()->sectionSizeHint(c)));
     SGMP->setSelectionBehavior(QAbstractItemView::SelectRows);
     SGMP->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LMerkpunkte->setBuddy(SGMP);
     LMerkpunkte->setVisible(false);
     SGMP->setVisible(false);
 
-    BtNeu = addButton(this, QStringLiteral("Neu"), QStringLiteral("BtNeu"), QRect(12, 258, 88, 30));
-    BtSpeichern = addButton(this, QStringLiteral("Speichern"), QStringLiteral("BtSpeichern"),
-                            QRect(108, 258, 88, 30));
+    BtNeu = addButton(this, QStringLiteral("Neu"), QStringLiteral("BtNeu"), {});
+    BtSpeichern = addButton(this, QStringLiteral("Speichern"), QStringLiteral("BtSpeichern"), {});
     BtSpeichern->setEnabled(false);
-    BtAbschliessen = addButton(this, QStringLiteral("Abschliessen"),
-                               QStringLiteral("BtAbschliessen"), QRect(204, 258, 88, 30));
+    BtAbschliessen =
+        addButton(this, QStringLiteral("Abschliessen"), QStringLiteral("BtAbschliessen"), {});
     BtAbschliessen->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    btSchliessen = addButton(this, QStringLiteral("abbrechen"), QStringLiteral("btSchliessen"),
-                             QRect(300, 258, 88, 30));
+    btSchliessen = addButton(this, kCaptionCancel, QStringLiteral("btSchliessen"), {});
+    placeButtonRow({BtNeu, BtSpeichern, BtAbschliessen, btSchliessen}, QRect(12, 258, 376, 30));
+    btSchliessen->setText(QStringLiteral("abbrechen"));
 
     setTabOrder(cbKFZ, BtEichen);
     setTabOrder(BtEichen, ChBkm);
@@ -190,15 +209,13 @@ void TF_KFZ::buildControls() {
 void TF_KFZ::connectHandlers() {
     connect(cbKFZ, &QComboBox::activated, this, guard(this, &TF_KFZ::cbKFZChange));
     connect(eInspKM, &QLineEdit::textEdited, this, guard(this, &TF_KFZ::eInspKMChange));
-    connect(dtpInspDat, &QDateEdit::dateChanged, this, [this](QDate) {
-        guarded([&] { eInspDatChange(); });
-    });
+    connect(dtpInspDat, &QDateEdit::dateChanged, this,
+            [this](QDate) { guarded([&] { eInspDatChange(); }); });
     connect(ChBkm, &QCheckBox::clicked, this, guard(this, &TF_KFZ::ChBkmClick));
     connect(ChBDat, &QCheckBox::clicked, this, guard(this, &TF_KFZ::ChBDatClick));
     connect(BtNeu, &QPushButton::clicked, this, guard(this, &TF_KFZ::BtNeuClick));
     connect(BtSpeichern, &QPushButton::clicked, this, guard(this, &TF_KFZ::BtSpeichernClick));
-    connect(BtAbschliessen, &QPushButton::clicked, this,
-            guard(this, &TF_KFZ::btAbschliessenClick));
+    connect(BtAbschliessen, &QPushButton::clicked, this, guard(this, &TF_KFZ::btAbschliessenClick));
     connect(BtEichen, &QPushButton::clicked, this, guard(this, &TF_KFZ::BtEichenClick));
     connect(btSchliessen, &QPushButton::clicked, this, guard(this, &TF_KFZ::btSchliessenClick));
     for (QWidget* field : {static_cast<QWidget*>(eKMStand), static_cast<QWidget*>(eInspKM)})
@@ -310,9 +327,9 @@ void TF_KFZ::Einlesen() {
 
     const bool hasDate = gVehicleInspDates[i] != kNoInspectionDateText;
     dtpInspDat->setEnabled(hasDate);
-    if (hasDate)
-        if (const auto date = db::datetext::parseDisplay(gVehicleInspDates[i]))
-            setInspectionDate(date->date());
+    // Without a date the disabled picker shows today, not the last vehicle's date.
+    const auto stored = db::datetext::parseDisplay(gVehicleInspDates[i]);
+    setInspectionDate(hasDate && stored ? stored->date() : m_clock.today());
     ChBDat->setChecked(hasDate);
 
     BtNeu->setEnabled(true);
@@ -322,9 +339,8 @@ void TF_KFZ::Einlesen() {
     const QDate today = m_clock.today();
     {
         const QSignalBlocker block(dtpInspDat);
-        dtpInspDat->setMinimumDate(dtpInspDat->isEnabled() && dtpInspDat->date() < today
-                                       ? dtpInspDat->date()
-                                       : today);
+        dtpInspDat->setMinimumDate(
+            dtpInspDat->isEnabled() && dtpInspDat->date() < today ? dtpInspDat->date() : today);
     }
 
     BtAbschliessen->setEnabled(openVehicleCount() >= 1 && !gVehicleClosed[i] &&

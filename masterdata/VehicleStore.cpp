@@ -37,8 +37,8 @@ QString openCardVehicleWithDeviceNumber(int deviceNumber) {
 }
 
 int openVehicleCount() {
-    const db::Recordset rows = gConnection->query(QStringLiteral(
-        "SELECT COUNT(*) AS NichtAbgeschlossen FROM T_KFZ WHERE Abgeschlossen=0"));
+    const db::Recordset rows = gConnection->query(
+        QStringLiteral("SELECT COUNT(*) AS NichtAbgeschlossen FROM T_KFZ WHERE Abgeschlossen=0"));
     return rows["NichtAbgeschlossen"].asInt();
 }
 
@@ -69,8 +69,8 @@ std::vector<MarkedPoint> markedPoints(const QString& vehicleKey) {
 }
 
 ConnectionSettings readConnectionSettings() {
-    const db::Recordset rows = gConnection->query(
-        QStringLiteral("SELECT Betriebssystem, Schnittstelle FROM T_Optionen"));
+    const db::Recordset rows =
+        gConnection->query(QStringLiteral("SELECT Betriebssystem, Schnittstelle FROM T_Optionen"));
     ConnectionSettings settings;
     if (rows.isEmpty())
         return settings;

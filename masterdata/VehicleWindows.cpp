@@ -22,10 +22,9 @@ void connectVehicleWindows(TF_KFZ& vehicles, TF_KFZNeu& newVehicle,
                      [&vehicles] { showInFront(vehicles); });
     QObject::connect(&newVehicle, &TF_KFZNeu::connectionSettingsRequested, &connection,
                      [&connection] { showInFront(connection); });
-    QObject::connect(&newVehicle, &TF_KFZNeu::vehicleCreated, &vehicles,
-                     [&vehicles](const QString& name) {
-                         guarded([&] { vehicles.vehicleCreated(name); });
-                     });
+    QObject::connect(
+        &newVehicle, &TF_KFZNeu::vehicleCreated, &vehicles,
+        [&vehicles](const QString& name) { guarded([&] { vehicles.vehicleCreated(name); }); });
 }
 
 } // namespace masterdata

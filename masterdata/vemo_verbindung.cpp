@@ -43,7 +43,8 @@ TF_vemo_Verbindung::TF_vemo_Verbindung(QWidget* parent) : QWidget(parent, Qt::Wi
 
     RB_BS1 = radio(QStringLiteral("Windows 95, 98 oder ME"), QStringLiteral("RB_BS1"), this);
     RB_BS2 = radio(QStringLiteral("Windows NT, 2000 oder XP"), QStringLiteral("RB_BS2"), this);
-    GroupBox1 = group(QStringLiteral("Betriebssystem"), QStringLiteral("GroupBox1"), RB_BS1, RB_BS2);
+    GroupBox1 =
+        group(QStringLiteral("Betriebssystem"), QStringLiteral("GroupBox1"), RB_BS1, RB_BS2);
     RB_S1 = radio(QStringLiteral("COM 1"), QStringLiteral("RB_S1"), this);
     RB_S2 = radio(QStringLiteral("COM 2"), QStringLiteral("RB_S2"), this);
     GroupBox2 = group(QStringLiteral("Schnittstelle"), QStringLiteral("GroupBox2"), RB_S1, RB_S2);
@@ -103,8 +104,7 @@ void TF_vemo_Verbindung::FormActivate() {
 
 // Stores both settings; the window stays open.
 void TF_vemo_Verbindung::BtOKClick() {
-    masterdata::storeConnectionSettings(
-        {RB_BS1->isChecked() ? 0 : 1, RB_S1->isChecked() ? 1 : 2});
+    masterdata::storeConnectionSettings({RB_BS1->isChecked() ? 0 : 1, RB_S1->isChecked() ? 1 : 2});
 }
 
 void TF_vemo_Verbindung::BtAbbrechenClick() {

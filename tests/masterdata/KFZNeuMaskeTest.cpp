@@ -10,10 +10,9 @@ using masterdatatest::VehicleWindowTest;
 namespace {
 
 const QString kDuplicate = QStringLiteral("Das Fahrzeug ist bereits vorhanden.");
-const QString kReadingMessage = QStringLiteral(
-    "Der Inspektions-Kilometerstand muß größer als der Anfangskilometerstand sein.");
-const QString kDateMessage =
-    QStringLiteral("Das Datum der Inspektion muß in der Zukunft liegen.");
+const QString kReadingMessage =
+    QStringLiteral("Der Inspektions-Kilometerstand muß größer als der Anfangskilometerstand sein.");
+const QString kDateMessage = QStringLiteral("Das Datum der Inspektion muß in der Zukunft liegen.");
 const QString kCalibrate = QStringLiteral("Wollen Sie das Fahrtenbuch jetzt eichen?");
 
 class KFZNeuMaskeTest : public VehicleWindowTest {
@@ -105,9 +104,8 @@ TEST_F(KFZNeuMaskeTest, ManualVehicleIsStoredWithItsOpeningEntryAndShownInTheLis
     EXPECT_EQ(vehicle["Eingabeart"].asInt(), 0);
     EXPECT_EQ(vehicle["KFZID"].asInt(), -1);
     EXPECT_EQ(vehicle["Abgeschlossen"].asInt(), 0);
-    db::Recordset opening =
-        gConnection->query("SELECT AbDat, AnDat, km_an, Art, Zweck FROM T_vemo WHERE KFZ=?",
-                           {vehicle["ID"].asInt()});
+    db::Recordset opening = gConnection->query(
+        "SELECT AbDat, AnDat, km_an, Art, Zweck FROM T_vemo WHERE KFZ=?", {vehicle["ID"].asInt()});
     ASSERT_EQ(opening.rowCount(), 1);
     EXPECT_EQ(opening["AbDat"].asString(), "01.03.2024");
     EXPECT_EQ(opening["AnDat"].asString(), "01.03.2024");
@@ -135,10 +133,9 @@ TEST_F(KFZNeuMaskeTest, ReadingsAndDateAreCheckedBeforeAnythingIsStored) {
         {"12000", "11000", 0, kReadingMessage, "eInspKM", false},
         {"12000", "12001", 1, kDateMessage, "dtpInspDat", true},
         {"12000", "12000", 1, kDateMessage, "dtpInspDat", true}, // both: the date only
-        {"12 00", "", 0, "Bitte geben Sie den Kilometerstand als ganze Zahl ein.", "eAnfKM",
-         true},
-        {"12000", "13 00", 0,
-         "Bitte geben Sie den Inspektions-Kilometerstand als ganze Zahl ein.", "eInspKM", true},
+        {"12 00", "", 0, "Bitte geben Sie den Kilometerstand als ganze Zahl ein.", "eAnfKM", true},
+        {"12000", "13 00", 0, "Bitte geben Sie den Inspektions-Kilometerstand als ganze Zahl ein.",
+         "eInspKM", true},
     };
     const QDateTime start = clock.now();
     for (const Case& c : cases) {

@@ -62,8 +62,8 @@ protected:
     int addVehicle(const QString& name, int km, int inputMethod = 0, int deviceId = -1,
                    int inspectionKm = 0, const QString& inspectionDate = "01.01.2002") {
         TDataBase data(clock);
-        return data.InsertVehicle(name, "01.03.2024", km, inspectionKm, inspectionDate,
-                                  inputMethod, deviceId);
+        return data.InsertVehicle(name, "01.03.2024", km, inspectionKm, inspectionDate, inputMethod,
+                                  deviceId);
     }
 
     // The vehicle arrays as the main window loads them before it opens

@@ -28,12 +28,10 @@ class VehicleLifecycleTest : public testsupport::WorkDirTest {
 protected:
     void SetUp() override {
         WorkDirTest::SetUp();
-        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())
-            ->setDialogs(&dialogs);
+        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())->setDialogs(&dialogs);
     }
     void TearDown() override {
-        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())
-            ->setDialogs(nullptr);
+        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())->setDialogs(nullptr);
         EXPECT_TRUE(dialogs.failures().isEmpty()) << dialogs.failures().join('\n').toStdString();
         WorkDirTest::TearDown();
     }
