@@ -8,6 +8,10 @@
 #include "card/Travio_Datei.h"
 #include "card/tr_v_ok.h"
 #include "entry/Eingabemaske.h"
+#include "masterdata/KFZNeuMaske.h"
+#include "masterdata/KFZmaske.h"
+#include "masterdata/VehicleWindows.h"
+#include "masterdata/vemo_verbindung.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
@@ -71,12 +75,20 @@ void ProgramStart::createWindows() {
                      [this] { bringUp(m_cardImport.get()); });
     QObject::connect(m_speicherkarte.get(), &TF_Speicherkarte::showCardListEditor,
                      m_travioDatei.get(), [this] { showCardListEditor(); });
+    m_kfz = std::make_unique<TF_KFZ>(m_dialogs, m_clock, m_hauptform.get());
+    m_kfzNeu = std::make_unique<TF_KFZNeu>(m_dialogs, m_clock, m_hauptform.get());
+    m_vemoVerbindung = std::make_unique<TF_vemo_Verbindung>(m_hauptform.get());
+    masterdata::connectVehicleWindows(*m_kfz, *m_kfzNeu, *m_vemoVerbindung);
+    QObject::connect(m_kfz.get(), &TF_KFZ::cardListEditorRequested, m_travioDatei.get(),
+                     [this] { showCardListEditor(); });
+    m_kfz->enableCardListEditor();
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();
     targets.cards = m_speicherkarte.get();
     targets.tripEntry = m_eingabe.get();
     targets.about = m_ueber.get();
+    targets.vehicles = m_kfz.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
 }

@@ -10,6 +10,9 @@ class TF_TR_V_OK;
 class TF_Eingabe;
 class TF_Speicherkarte;
 class TF_Travio_Datei;
+class TF_KFZ;
+class TF_KFZNeu;
+class TF_vemo_Verbindung;
 
 namespace platform {
 class Clock;
@@ -48,6 +51,9 @@ public:
     // Shows the card list editor (card management's "Verwalten", the
     // vehicle window's "Speicherkarte").
     void showCardListEditor();
+    TF_KFZ& vehicles() const { return *m_kfz; }
+    TF_KFZNeu& newVehicle() const { return *m_kfzNeu; }
+    TF_vemo_Verbindung& connectionSettings() const { return *m_vemoVerbindung; }
 
 private:
     void openDatabaseAhead();
@@ -66,6 +72,9 @@ private:
     std::unique_ptr<TF_TR_V_OK> m_cardImport;
     std::unique_ptr<TF_Travio_Datei> m_travioDatei;
     std::unique_ptr<TF_Speicherkarte> m_speicherkarte;
+    std::unique_ptr<TF_KFZ> m_kfz;
+    std::unique_ptr<TF_KFZNeu> m_kfzNeu;
+    std::unique_ptr<TF_vemo_Verbindung> m_vemoVerbindung;
 };
 
 // The program: production dialogs and clock, program start, message loop.
