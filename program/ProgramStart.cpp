@@ -1,11 +1,13 @@
 #include "ProgramStart.h"
 
+#include "admin/OptionenMaske.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
 #include "app/ueber.h"
 #include "card/tr_v_ok.h"
 #include "entry/Eingabemaske.h"
+#include "masterdata/Fahrermaske.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
@@ -45,11 +47,15 @@ void ProgramStart::createWindows() {
     m_start = std::make_unique<TF_Start>();
     m_cardImport = std::make_unique<TF_TR_V_OK>(m_dialogs, m_clock, m_drives, m_hauptform.get());
     m_ueber = std::make_unique<TF_ueber>();
+    m_fahrer = std::make_unique<TF_Fahrer>(m_dialogs, m_hauptform.get());
+    m_optionen = std::make_unique<TF_Optionen>(m_dialogs, m_hauptform.get());
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();
     targets.tripEntry = m_eingabe.get();
     targets.about = m_ueber.get();
+    targets.drivers = m_fahrer.get();
+    targets.options = m_optionen.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
 }

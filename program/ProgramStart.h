@@ -8,6 +8,8 @@ class TF_Start;
 class TF_ueber;
 class TF_TR_V_OK;
 class TF_Eingabe;
+class TF_Fahrer;
+class TF_Optionen;
 
 namespace platform {
 class Clock;
@@ -38,6 +40,8 @@ public:
     TF_ueber& about() const { return *m_ueber; }
     TF_TR_V_OK& cardImport() const { return *m_cardImport; }
     TF_Eingabe& tripEntry() const { return *m_eingabe; }
+    TF_Fahrer& drivers() const { return *m_fahrer; }
+    TF_Optionen& options() const { return *m_optionen; }
 
 private:
     void openDatabaseAhead();
@@ -52,6 +56,8 @@ private:
     std::unique_ptr<TF_Eingabe> m_eingabe;
     std::unique_ptr<TF_ueber> m_ueber;
     std::unique_ptr<TF_TR_V_OK> m_cardImport;
+    std::unique_ptr<TF_Fahrer> m_fahrer;
+    std::unique_ptr<TF_Optionen> m_optionen;
 };
 
 // The program: production dialogs and clock, program start, message loop.

@@ -30,6 +30,7 @@ CREATE TABLE T_vemo (
 );
 CREATE INDEX IX_vemo_KFZ_AbDat ON T_vemo (KFZ, AbDat);
 CREATE INDEX IX_vemo_KFZ_kman ON T_vemo (KFZ, km_an);
+CREATE INDEX IX_vemo_Fahrer ON T_vemo (Fahrer, AnDat, KFZ);
 
 CREATE TABLE T_basis (
   ID          INTEGER PRIMARY KEY AUTOINCREMENT,
