@@ -6,15 +6,17 @@
 namespace masterdata {
 
 QString driverListSql() {
-    // MAX() makes SQLite take KFZ from the row that holds the latest arrival;
-    // the index on (Fahrer, AnDat, KFZ) covers the grouped pass.
+    // The counts come from one grouped pass over the narrow index on Fahrer;
+    // the latest arrival and its vehicle from one seek per driver in the
+    // index on (Fahrer, AnDat, KFZ).
     return QStringLiteral(
-        "SELECT f.ID, f.Bezeichnung, f.Bemerkung, COALESCE(t.Anzahl, 0) AS Anzahl, t.AnDat, "
-        "k.KZuFzg "
+        "SELECT f.ID, f.Bezeichnung, f.Bemerkung, COALESCE(c.Anzahl, 0) AS Anzahl, "
+        "(SELECT MAX(AnDat) FROM T_vemo WHERE Fahrer = f.ID) AS AnDat, k.KZuFzg "
         "FROM T_Fahrer f "
-        "LEFT JOIN (SELECT Fahrer, COUNT(*) AS Anzahl, MAX(AnDat) AS AnDat, KFZ FROM T_vemo "
-        "WHERE Fahrer IS NOT NULL GROUP BY Fahrer) t ON t.Fahrer = f.ID "
-        "LEFT JOIN T_KFZ k ON k.ID = t.KFZ "
+        "LEFT JOIN (SELECT Fahrer, COUNT(*) AS Anzahl FROM T_vemo GROUP BY Fahrer) c "
+        "ON c.Fahrer = f.ID "
+        "LEFT JOIN T_KFZ k ON k.ID = (SELECT KFZ FROM T_vemo WHERE Fahrer = f.ID "
+        "ORDER BY AnDat DESC, KFZ DESC LIMIT 1) "
         "ORDER BY f.Bezeichnung, f.ID");
 }
 

@@ -20,10 +20,10 @@ struct DriverRow {
     QString lastVehicle; // T_KFZ.KZuFzg of that entry
 };
 
-// The statement behind the driver list: every driver in name order with the
-// count, latest arrival and its vehicle of his logbook entries, grouped in one
-// pass over the logbook. Columns ID, Bezeichnung, Bemerkung, Anzahl, AnDat
-// (storage text), KZuFzg.
+// The one statement behind the driver list: every driver in name order with
+// the number of his logbook entries (grouped in one pass, not one count per
+// driver) and the arrival and vehicle of his latest entry. Columns ID,
+// Bezeichnung, Bemerkung, Anzahl, AnDat (storage text), KZuFzg.
 QString driverListSql();
 
 // All drivers, ordered by name.
