@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,12 +17,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +34,11 @@ const QString kGone = QStringLiteral("Der Fahrer ist nicht mehr vorhanden.");
 const QString kAskDelete = QStringLiteral("Wollen Sie den Fahrer wirklich löschen?");
 const QString kAttention = QStringLiteral("Achtung");
 
-constexpr int kColumnWidths[] = {120, 188, 70, 130, 168};
+// Name and remark get room for common texts; the count, the arrival and the
+// vehicle are as wide as their header and a full value in this font.
+constexpr int kNameWidth = 170;
+constexpr int kRemarkWidth = 188;
+constexpr int kVehicleWidth = 168;
 constexpr int kRowHeight = 18;
 
 // A remark of several lines shows on one line of the list; the cell keeps
@@ -58,7 +63,7 @@ TF_Fahrer::TF_Fahrer(platform::UserDialogs& dialogs, QWidget* parent)
     setWindowTitle(QStringLiteral("Fahrerverwaltung"));
     buildWidgets();
     connectHandlers();
-    resize(760, 480);
+    resize(std::max(760, SGFahrer->horizontalHeader()->length() + 40), 480);
 }
 
 void TF_Fahrer::buildWidgets() {
@@ -77,8 +82,18 @@ void TF_Fahrer::buildWidgets() {
         std::max(kRowHeight, SGFahrer->fontMetrics().height() + 4));
     SGFahrer->horizontalHeader()->setHighlightSections(false);
     SGFahrer->horizontalHeader()->setStretchLastSection(true);
-    for (int c = 0; c < ColumnCount; ++c)
-        SGFahrer->setColumnWidth(c, kColumnWidths[c]);
+    const QFontMetrics cells = SGFahrer->fontMetrics();
+    const QFontMetrics headers = SGFahrer->horizontalHeader()->fontMetrics();
+    const auto fitting = [&](int column, const QString& sample) {
+        const QString header = SGFahrer->horizontalHeaderItem(column)->text();
+        return std::max(headers.horizontalAdvance(header), cells.horizontalAdvance(sample)) + 20;
+    };
+    SGFahrer->setColumnWidth(ColName, kNameWidth);
+    SGFahrer->setColumnWidth(ColRemark, kRemarkWidth);
+    SGFahrer->setColumnWidth(ColCount, fitting(ColCount, QStringLiteral("888888")));
+    SGFahrer->setColumnWidth(ColArrival,
+                             fitting(ColArrival, QStringLiteral("88.88.8888 88:88:88")));
+    SGFahrer->setColumnWidth(ColVehicle, kVehicleWidth);
 
     EName = new QLineEdit(this);
     EName->setObjectName(QStringLiteral("EName"));
@@ -176,13 +191,8 @@ void TF_Fahrer::showEvent(QShowEvent* event) {
 }
 
 void TF_Fahrer::centreOverMainWindow() {
-    QRect area;
-    if (QWidget* main = parentWidget())
-        area = main->window()->frameGeometry();
-    else if (QScreen* s = screen())
-        area = s->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    if (QWidget* owner = parentWidget())
+        move(owner->window()->frameGeometry().center() - rect().center());
 }
 
 void TF_Fahrer::FormActivate() {
@@ -269,44 +279,39 @@ void TF_Fahrer::BtVerwerfenClick() {
     FNeuModus = true;
 }
 
-void TF_Fahrer::refuse(const QString& message) {
-    m_dialogs.beep();
-    m_dialogs.message(message, platform::Icon::Error);
-    EName->setFocus();
-    EName->selectAll();
+// Shows why a change was refused. A name to correct keeps the fields and
+// puts the focus on the name; otherwise the list is reloaded.
+void TF_Fahrer::finish(masterdata::DriverChange result) {
+    switch (result) {
+    case masterdata::DriverChange::EmptyName:
+    case masterdata::DriverChange::NameTaken:
+        m_dialogs.beep();
+        m_dialogs.message(result == masterdata::DriverChange::EmptyName ? kNameEmpty : kNameTaken,
+                          platform::Icon::Error);
+        EName->setFocus();
+        EName->selectAll();
+        return;
+    case masterdata::DriverChange::HasEntries:
+        m_dialogs.message(kHasEntries, platform::Icon::Warning);
+        break;
+    case masterdata::DriverChange::NotFound:
+        m_dialogs.message(kGone, platform::Icon::Warning);
+        break;
+    case masterdata::DriverChange::Done:
+        break;
+    }
+    NeuLaden();
 }
 
 void TF_Fahrer::BtNeuClick() {
-    switch (masterdata::insertDriver(*gConnection, EName->text(), mBemerkung->toPlainText())) {
-    case masterdata::DriverChange::EmptyName:
-        refuse(kNameEmpty);
-        return;
-    case masterdata::DriverChange::NameTaken:
-        refuse(kNameTaken);
-        return;
-    default:
-        NeuLaden();
-    }
+    finish(masterdata::insertDriver(*gConnection, EName->text(), mBemerkung->toPlainText()));
 }
 
 void TF_Fahrer::BtSpeichernClick() {
     if (FNeuModus || FSelectedId == 0)
         return;
-    switch (masterdata::updateDriver(*gConnection, FSelectedId, EName->text(),
-                                     mBemerkung->toPlainText())) {
-    case masterdata::DriverChange::EmptyName:
-        refuse(kNameEmpty);
-        return;
-    case masterdata::DriverChange::NameTaken:
-        refuse(kNameTaken);
-        return;
-    case masterdata::DriverChange::NotFound:
-        m_dialogs.message(kGone, platform::Icon::Warning);
-        NeuLaden();
-        return;
-    default:
-        NeuLaden();
-    }
+    finish(masterdata::updateDriver(*gConnection, FSelectedId, EName->text(),
+                                    mBemerkung->toPlainText()));
 }
 
 void TF_Fahrer::BtLoeschenClick() {
@@ -314,17 +319,7 @@ void TF_Fahrer::BtLoeschenClick() {
         return;
     if (!m_dialogs.question(kAskDelete, kAttention, platform::Icon::Warning, true))
         return;
-    switch (masterdata::deleteDriver(*gConnection, FSelectedId)) {
-    case masterdata::DriverChange::HasEntries:
-        m_dialogs.message(kHasEntries, platform::Icon::Warning);
-        break;
-    case masterdata::DriverChange::NotFound:
-        m_dialogs.message(kGone, platform::Icon::Warning);
-        break;
-    default:
-        break;
-    }
-    NeuLaden();
+    finish(masterdata::deleteDriver(*gConnection, FSelectedId));
 }
 
 void TF_Fahrer::BtSchliessenClick() {

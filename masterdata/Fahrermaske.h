@@ -10,6 +10,9 @@ class QTableWidget;
 namespace platform {
 class UserDialogs;
 }
+namespace masterdata {
+enum class DriverChange;
+}
 
 // Driver management: lists every driver with his number of logbook entries
 // and his latest trip, creates drivers, renames them and changes their remark,
@@ -46,7 +49,7 @@ private:
     void connectHandlers();
     void centreOverMainWindow();
     void setFieldsQuietly(const QString& name, const QString& remark);
-    void refuse(const QString& message);
+    void finish(masterdata::DriverChange result);
 
     void FormActivate();
     void SGFahrerClick(int row);
