@@ -223,6 +223,24 @@ int main(int argc, char** argv) {
                 "statement, same connection)\n",
                 median(bare), median(bareCpu));
 
+    // The engine's page cache holds 2 MB by default, so every read decrypts
+    // the index pages again; with room for them only the stepping is left.
+    gConnection->exec(QStringLiteral("PRAGMA cache_size = -32768"));
+    std::vector<double> warm;
+    std::vector<double> warmCpu;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = cpuMs();
+        masterdata::loadDriverList(*gConnection);
+        warm.push_back(ms(timer));
+        warmCpu.push_back(cpuMs() - cpu);
+    }
+    gConnection->exec(QStringLiteral("PRAGMA cache_size = -2000"));
+    std::printf("  database layer with a 32 MB page cache: median %.1f ms, processor time median "
+                "%.1f ms\n",
+                median(warm), median(warmCpu));
+
     platform::ScriptedDialogs dialogs;
     TF_Fahrer window(dialogs);
     std::vector<double> reloads;
