@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "admin/OptionenMaske.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -12,6 +13,7 @@
 #include "masterdata/KFZmaske.h"
 #include "masterdata/VehicleWindows.h"
 #include "masterdata/vemo_verbindung.h"
+#include "masterdata/Fahrermaske.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
@@ -82,6 +84,8 @@ void ProgramStart::createWindows() {
     QObject::connect(m_kfz.get(), &TF_KFZ::cardListEditorRequested, m_travioDatei.get(),
                      [this] { showCardListEditor(); });
     m_kfz->enableCardListEditor();
+    m_fahrer = std::make_unique<TF_Fahrer>(m_dialogs, m_hauptform.get());
+    m_optionen = std::make_unique<TF_Optionen>(m_dialogs, m_hauptform.get());
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();
@@ -89,6 +93,8 @@ void ProgramStart::createWindows() {
     targets.tripEntry = m_eingabe.get();
     targets.about = m_ueber.get();
     targets.vehicles = m_kfz.get();
+    targets.drivers = m_fahrer.get();
+    targets.options = m_optionen.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
 }

@@ -13,6 +13,8 @@ class TF_Travio_Datei;
 class TF_KFZ;
 class TF_KFZNeu;
 class TF_vemo_Verbindung;
+class TF_Fahrer;
+class TF_Optionen;
 
 namespace platform {
 class Clock;
@@ -54,6 +56,8 @@ public:
     TF_KFZ& vehicles() const { return *m_kfz; }
     TF_KFZNeu& newVehicle() const { return *m_kfzNeu; }
     TF_vemo_Verbindung& connectionSettings() const { return *m_vemoVerbindung; }
+    TF_Fahrer& drivers() const { return *m_fahrer; }
+    TF_Optionen& options() const { return *m_optionen; }
 
 private:
     void openDatabaseAhead();
@@ -75,6 +79,8 @@ private:
     std::unique_ptr<TF_KFZ> m_kfz;
     std::unique_ptr<TF_KFZNeu> m_kfzNeu;
     std::unique_ptr<TF_vemo_Verbindung> m_vemoVerbindung;
+    std::unique_ptr<TF_Fahrer> m_fahrer;
+    std::unique_ptr<TF_Optionen> m_optionen;
 };
 
 // The program: production dialogs and clock, program start, message loop.

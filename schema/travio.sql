@@ -30,6 +30,8 @@ CREATE TABLE T_vemo (
 );
 CREATE INDEX IX_vemo_KFZ_AbDat ON T_vemo (KFZ, AbDat);
 CREATE INDEX IX_vemo_KFZ_kman ON T_vemo (KFZ, km_an);
+CREATE INDEX IX_vemo_Fahrer ON T_vemo (Fahrer);
+CREATE INDEX IX_vemo_Fahrer_AnDat ON T_vemo (Fahrer, AnDat, KFZ);
 
 CREATE TABLE T_basis (
   ID          INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -3,6 +3,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "admin/OptionenMaske.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -11,14 +12,18 @@
 #include "card/tr_v_ok.h"
 #include "db/DbError.h"
 #include "entry/Eingabemaske.h"
+#include "masterdata/Fahrermaske.h"
 #include "tests/support/WorkDir.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <stdexcept>
@@ -118,6 +123,47 @@ TEST_F(ProgramStartTest, AssistantOpensCardImportAndTripEntryWhichLocksTheSelect
     EXPECT_FALSE(main.CbKFZ->isEnabled());
     program.tripEntry().close();
     EXPECT_TRUE(main.CbKFZ->isEnabled());
+}
+
+TEST_F(ProgramStartTest, MenusOpenDriversAndOptionsWhoseStartVehicleTakesEffectAtOnce) {
+    gConnection->exec(QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID, "
+                                     "Abgeschlossen) VALUES ('A-AA 1, Erstes', 0, 0, -1, 0)"));
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching, drives);
+    program.run();
+    THauptform& main = program.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(main.CbKFZ->currentText(), QStringLiteral("P-TR 000, Musterfahrzeug"));
+
+    ASSERT_TRUE(main.menFahrer->isEnabled());
+    main.menFahrer->trigger();
+    // A window owned by the main window counts as active with it; wait for
+    // its own activation, which loads the list.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == &program.drivers(); }));
+    ASSERT_EQ(program.drivers().SGFahrer->rowCount(), 1);
+    EXPECT_EQ(program.drivers().SGFahrer->item(0, 0)->text(), QStringLiteral("keine Angabe"));
+    program.drivers().close();
+
+    // The options dialog is modal; here it returns at once instead of waiting.
+    ASSERT_TRUE(main.Optionen->isEnabled());
+    program.options().setShowWithoutWaiting(true);
+    main.Optionen->trigger();
+    ASSERT_TRUE(program.options().isVisible());
+    EXPECT_TRUE(program.options().isModal());
+    ASSERT_TRUE(program.options().cbxLKFZ->isChecked());
+    QTest::mouseClick(program.options().cbxLKFZ, Qt::LeftButton);
+    QTest::mouseClick(program.options().btOK, Qt::LeftButton);
+    EXPECT_FALSE(program.options().isVisible());
+
+    // The next activation starts with the first vehicle by name.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(main.CbKFZ->currentText(), QStringLiteral("A-AA 1, Erstes"));
 }
 
 TEST_F(ProgramStartTest, DatabaseIsOpenedWhileTheSplashIsUp) {
