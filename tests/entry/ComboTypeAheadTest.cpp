@@ -1,6 +1,9 @@
 #include "entry/ComboTypeAhead.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 using entry::completeTypeAhead;
 using entry::trimOnExit;
@@ -16,6 +19,19 @@ struct TypeAheadCase {
 };
 
 const QStringList kPlaces{"Berlin", "Bern", "bergen", "Köln", "Köln-Deutz", "München"};
+
+// Shown in the test output and in the failure messages instead of the bytes.
+void PrintTo(const TypeAheadCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" caret " << c.caret;
+}
+
+std::string caseName(const ::testing::TestParamInfo<TypeAheadCase>& info) {
+    std::string name = "Case" + std::to_string(info.index) + "_";
+    for (const char* p = info.param.text; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name + "_caret" + std::to_string(info.param.caret);
+}
 
 class TypeAheadTable : public ::testing::TestWithParam<TypeAheadCase> {};
 
@@ -44,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         // an empty prefix matches nothing
         TypeAheadCase{"", 0, "", 0, -1}, TypeAheadCase{"Berlin", 0, "", 0, -1},
         // a caret outside the text counts as its end
-        TypeAheadCase{"Mü", 9, "München", 2, 5}));
+        TypeAheadCase{"Mü", 9, "München", 2, 5}),
+    caseName);
 
 TEST(TypeAheadTest, EmptyListNeverCompletes) {
     const entry::TypeAheadResult r = completeTypeAhead("Ber", 3, {});
