@@ -200,17 +200,32 @@ void TF_Eingabe::fillPlaceItems(QComboBox* box) {
 }
 
 void TF_Eingabe::SGfuellen() {
-    FRawTrips->setTrips({});
-    std::vector<entry::RawTrip> trips;
+    FRawTrips->clear();
+    FNewestRawTripId = entry::newestRawTripId(*gConnection);
     if (const auto key = entry::vehicleKeyOf(*gConnection, gCurrentVehicleID))
-        trips = entry::loadRawTrips(*gConnection, *key);
-    if (trips.empty()) {
+        FRawTrips->start([key = *key](const entry::RawTrip* after, int limit) {
+            return entry::loadRawTripPage(*gConnection, key, after, limit);
+        });
+    loadOldestRawTrip();
+}
+
+void TF_Eingabe::loadOldestRawTrip() {
+    if (FRawTrips->rowCount() == 0) {
         m_dialogs.message(kNoRawTrips, platform::Icon::Information);
         return;
     }
-    FRawTrips->setTrips(std::move(trips));
     selectRawTripRow(0);
     StringGrid1Click();
+}
+
+void TF_Eingabe::rawTripSaved(qint64 id) {
+    // Only the saved trip leaves the list. Trips stored by a card import
+    // meanwhile may belong anywhere in it: then it is listed anew.
+    if (entry::newestRawTripId(*gConnection) != FNewestRawTripId || !FRawTrips->removeTrip(id)) {
+        SGfuellen();
+        return;
+    }
+    loadOldestRawTrip();
 }
 
 void TF_Eingabe::selectRawTripRow(int row) {
@@ -556,7 +571,7 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     Reload();
     StammfahrtenLesen(0);
     if (FCardMode)
-        SGfuellen();
+        rawTripSaved(snapshot.rawTrip->id);
 }
 
 void TF_Eingabe::BtverwerfenClick() {
