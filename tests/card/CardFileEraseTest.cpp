@@ -116,13 +116,15 @@ TEST_F(CardFileEraseTest, ReportsProgressPartByPart) {
         // what is reported is in the file already
         const QByteArray now = contents();
         EXPECT_TRUE(block(now, done - 1) == QByteArray(card::kBlockSize, char(0xFF))) << done;
-        if (done < total)
+        if (done < total) {
             EXPECT_TRUE(block(now, done) == block(before, done)) << done;
+        }
     });
     ASSERT_GE(reports.size(), 2u) << "a full card is erased in parts";
     for (std::size_t i = 1; i < reports.size(); ++i)
         EXPECT_GT(reports[i].first, reports[i - 1].first);
-    EXPECT_EQ(reports.back(), std::make_pair(5000, 5000));
+    const int blocksInFile = int((before.size() - card::kDataStart) / card::kBlockSize);
+    EXPECT_EQ(reports.back(), std::make_pair(blocksInFile, blocksInFile));
     EXPECT_EQ(contents().size(), before.size());
     EXPECT_TRUE(card::ReadCardRecords(file).empty());
 }
