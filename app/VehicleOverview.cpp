@@ -1,5 +1,6 @@
 #include "VehicleOverview.h"
 
+#include "SchemaUpdate.h"
 #include "db/DateTimeText.h"
 #include "global.h"
 
@@ -32,11 +33,14 @@ int WaitingRawTripCount(int vehicleId) {
         QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicleId});
     const QString key = CardVehicleKey(vehicle["KFZID"].asInt(), vehicle["KZuFzg"].asString());
     // A row without a kind letter is a waiting trip too; only "M" marks a point.
-    db::Recordset count = gConnection->query(
-        QStringLiteral("SELECT COUNT(*) AS Anzahl FROM T_basis "
-                       "WHERE KFZid=? AND bearbeitet=0 AND (Art IS NULL OR Art<>'M')"),
-        {key});
+    // Counted from the index of the waiting trips, which holds only those.
+    db::Recordset count = gConnection->query(WaitingRawTripCountSql(), {key});
     return count["Anzahl"].asInt();
+}
+
+QString WaitingRawTripCountSql() {
+    return QStringLiteral("SELECT COUNT(*) AS Anzahl FROM T_basis WHERE KFZid=? AND ") +
+           kWaitingRawTripCondition;
 }
 
 QString WaitingRawTripText(int count) {

@@ -22,6 +22,8 @@ InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString&
 // (marked points left out). Reads the card vehicle key from T_KFZ; throws
 // db::DbError.
 int WaitingRawTripCount(int vehicleId);
+// The statement that counts them, with the vehicle key as its one parameter.
+QString WaitingRawTripCountSql();
 
 // "keine" for no waiting raw trip, otherwise the number.
 QString WaitingRawTripText(int count);

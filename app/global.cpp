@@ -1,5 +1,7 @@
 #include "global.h"
 
+#include "SchemaUpdate.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -30,6 +32,7 @@ QString DatabasePassword(const QString& workDir) {
 void OpenDatabase() {
     gConnection = std::make_shared<db::Connection>();
     gConnection->open(DatabasePath(), DatabasePassword(gWorkDir));
+    AddMissingIndexes(*gConnection);
 }
 
 void ResizeVehicleArrays(int count) {

@@ -34,11 +34,15 @@ void openForWriting(QFile& file, const QString& path) {
                 .arg(path, file.errorString()));
 }
 
+[[noreturn]] void incompleteWrite(const QString& path) {
+    throw CardFileError(
+        QStringLiteral("Die Datendatei „%1“ konnte nicht vollständig geschrieben werden.")
+            .arg(path));
+}
+
 void finishWriting(QFile& file, const QString& path) {
     if (::fsync(file.handle()) != 0)
-        throw CardFileError(
-            QStringLiteral("Die Datendatei „%1“ konnte nicht vollständig geschrieben werden.")
-                .arg(path));
+        incompleteWrite(path);
     file.close();
 }
 
@@ -98,10 +102,18 @@ std::vector<CardRecord> ReadCardRecords(const QString& path) {
     return io::readRecords(openForReading(file, path), path);
 }
 
-void EraseCardRecords(const QString& path, int count) {
+void EraseCardRecords(const QString& path, int count, const EraseProgress& progress) {
     QFile file;
     openForWriting(file, path);
-    io::eraseRecords(file, path, count);
+    std::function<void(int, int)> afterPart;
+    if (progress) {
+        afterPart = [&](int done, int total) {
+            if (::fdatasync(file.handle()) != 0)
+                incompleteWrite(path);
+            progress(done, total);
+        };
+    }
+    io::eraseRecords(file, path, count, afterPart);
     finishWriting(file, path);
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -73,7 +74,11 @@ CardLists ReadCardLists(const QString& path);
 // or one that Windows-1252 cannot hold.
 void WriteCardLists(const QString& path, const CardLists& lists);
 std::vector<CardRecord> ReadCardRecords(const QString& path);
-void EraseCardRecords(const QString& path, int count);
+// Called after each part of an erase with the records erased so far.
+using EraseProgress = std::function<void(int done, int total)>;
+// With progress, each part is on the card before it is reported: a card
+// reader takes seconds for a full card, and the progress shows that time.
+void EraseCardRecords(const QString& path, int count, const EraseProgress& progress = {});
 
 // Card identifier of the file system that holds path: the FAT volume serial
 // number as unsigned decimal text; nullopt when it cannot be read.

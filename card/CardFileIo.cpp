@@ -92,10 +92,12 @@ void writeHeader(QIODevice& device, const QString& path, const QByteArray& heade
     writeFully(device, path, header.constData(), header.size());
 }
 
-void eraseRecords(QIODevice& device, const QString& path, int count) {
+void eraseRecords(QIODevice& device, const QString& path, int count,
+                  const std::function<void(int done, int total)>& afterPart) {
     const qint64 blocksInFile =
         device.size() > kDataStart ? (device.size() - kDataStart) / kBlockSize : 0;
-    qint64 left = std::min<qint64>(count, blocksInFile);
+    const qint64 total = std::min<qint64>(count, blocksInFile);
+    qint64 left = total;
     if (left <= 0)
         return;
     seekTo(device, path, kDataStart, true);
@@ -104,6 +106,8 @@ void eraseRecords(QIODevice& device, const QString& path, int count) {
         const qint64 blocks = std::min<qint64>(left, kEraseChunkBlocks);
         writeFully(device, path, fill.constData(), blocks * kBlockSize);
         left -= blocks;
+        if (afterPart)
+            afterPart(int(total - left), int(total));
     }
 }
 

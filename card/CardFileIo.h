@@ -12,6 +12,8 @@ CardLists readLists(QIODevice& device, const QString& path);
 std::vector<CardRecord> readRecords(QIODevice& device, const QString& path);
 void writeHeader(QIODevice& device, const QString& path, const QByteArray& header);
 // Writes at most as many blocks as the device holds: the file never grows.
-void eraseRecords(QIODevice& device, const QString& path, int count);
+// afterPart, when given, runs after each written part with the blocks done.
+void eraseRecords(QIODevice& device, const QString& path, int count,
+                  const std::function<void(int done, int total)>& afterPart = {});
 
 } // namespace card::io

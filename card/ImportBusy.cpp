@@ -21,6 +21,10 @@ void ImportBusy::update(int done, int total) {
     m_dialog.setValue(int(std::clamp<qint64>(value, 0, kScale)));
 }
 
+void ImportBusy::setLabel(const QString& label) {
+    m_dialog.setLabelText(label);
+}
+
 ImportProgress ImportBusy::part(int index, int parts) {
     return [this, index, parts](int done, int total) {
         const qint64 within = total > 0 ? qint64(done) * kScale / total : kScale;

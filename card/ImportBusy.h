@@ -6,7 +6,8 @@
 
 namespace card {
 
-// Progress of a long step of the card import (reading, rating, storing),
+// Progress of a long step of the card import (reading, rating, storing,
+// checking and erasing the card),
 // shown only once the step takes longer than a moment. The work runs on the
 // user-interface thread; the dialog is window-modal and has no cancel button,
 // so nothing else in the window can run in between.
@@ -21,6 +22,8 @@ public:
     ImportBusy& operator=(const ImportBusy&) = delete;
 
     void update(int done, int total);
+    // Names the phase of the step that follows.
+    void setLabel(const QString& label);
     // Reports of part `index` (0-based) of `parts` equal parts of the step.
     ImportProgress part(int index, int parts);
 

@@ -407,25 +407,32 @@ void TF_TR_V_OK::SGMerkPunkteClick(const QModelIndex& index) {
 }
 
 void TF_TR_V_OK::BtSpeichernClick() {
+    // Three phases, one progress: storing, reading the card again, erasing it.
+    std::optional<QString> eraseError;
     {
-        card::ImportBusy busy(this, QStringLiteral("Die Fahrten werden übernommen …"));
-        card::StoreImport(m_data, ECFID->text(), m_clock, busy.part(0, 1));
+        card::ImportBusy busy(this, QStringLiteral("Die Fahrten werden gespeichert …"));
+        card::StoreImport(m_data, ECFID->text(), m_clock, busy.part(0, 3));
+        // Only now that the trips and marked points are safely stored may the
+        // card forget them, and only when it still holds what was read: erasing
+        // another card put in meanwhile would lose trips that were never stored.
+        try {
+            busy.setLabel(QStringLiteral("Die Speicherkarte wird geprüft …"));
+            if (card::FingerprintOf(card::ReadCardRecordsWithProgress(m_path, busy.part(1, 3)),
+                                    m_data.recordCount) != m_data.fingerprint)
+                throw card::CardFileError(
+                    QStringLiteral("Die Speicherkarte enthält nicht mehr die eingelesenen Fahrten "
+                                   "(wurde sie gewechselt?)."));
+            busy.setLabel(QStringLiteral("Die Speicherkarte wird gelöscht …"));
+            card::EraseCardRecords(m_path, m_data.recordCount, busy.part(2, 3));
+        } catch (const card::CardFileError& error) {
+            eraseError = error.message();
+        }
     }
-    // Only now that the trips and marked points are safely stored may the
-    // card forget them, and only when it still holds what was read: erasing
-    // another card put in meanwhile would lose trips that were never stored.
-    try {
-        if (card::FingerprintOf(card::ReadCardRecords(m_path), m_data.recordCount) !=
-            m_data.fingerprint)
-            throw card::CardFileError(
-                QStringLiteral("Die Speicherkarte enthält nicht mehr die eingelesenen Fahrten "
-                               "(wurde sie gewechselt?)."));
-        card::EraseCardRecords(m_path, m_data.recordCount);
-    } catch (const card::CardFileError& error) {
+    if (eraseError) {
         m_dialogs.message(
             QStringLiteral("Die Fahrten wurden in die Datenbank übernommen, die Speicherkarte "
                            "konnte aber nicht gelöscht werden:\n") +
-                error.message() +
+                *eraseError +
                 QStringLiteral("\n\nDie Fahrten sind noch auf der Speicherkarte. Heben Sie den "
                                "Schreibschutz der Karte auf bzw. stecken Sie sie wieder ein, "
                                "lesen Sie sie erneut ein und wählen Sie „Daten übernehmen“. "

@@ -53,6 +53,10 @@ std::shared_ptr<Handle> openHandle(const QString& path, const QString& password,
     // Reading the schema proves the password; a wrong one or a file that is
     // no database fails here with the engine's message.
     execRaw(raw, "SELECT count(*) FROM sqlite_master");
+    // Pages are kept decrypted in the engine's cache. The default (2 MB) is
+    // smaller than the index of a full card's waiting raw trips, which then
+    // would be read and decrypted anew on every count; 32 MB hold it.
+    execRaw(raw, "PRAGMA cache_size=-32768");
     if (access == Connection::Access::Exclusive) {
         execRaw(raw, "PRAGMA locking_mode=EXCLUSIVE");
         execRaw(raw, "BEGIN EXCLUSIVE");

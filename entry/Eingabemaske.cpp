@@ -216,16 +216,21 @@ void TF_Eingabe::fillPlaceItems(QComboBox* box) {
 }
 
 void TF_Eingabe::SGfuellen() {
-    FRawTrips->setTrips({});
-    std::vector<entry::RawTrip> trips;
+    FRawTrips->clear();
+    FNewestRawTripId = entry::newestRawTripId(*gConnection);
     if (const auto key = entry::vehicleKeyOf(*gConnection, gCurrentVehicleID))
-        trips = entry::loadRawTrips(*gConnection, *key);
-    if (trips.empty()) {
+        FRawTrips->start([key = *key](const entry::RawTrip* after, int limit) {
+            return entry::loadRawTripPage(*gConnection, key, after, limit);
+        });
+    fitRawTripColumns();
+    loadOldestRawTrip();
+}
+
+void TF_Eingabe::loadOldestRawTrip() {
+    if (FRawTrips->rowCount() == 0) {
         m_dialogs.message(kNoRawTrips, platform::Icon::Information);
         return;
     }
-    FRawTrips->setTrips(std::move(trips));
-    fitRawTripColumns();
     selectRawTripRow(0);
     StringGrid1Click();
 }
@@ -246,6 +251,16 @@ void TF_Eingabe::fitRawTripColumns() {
             std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
     if (wanted > width())
         resize(wanted, height());
+}
+
+void TF_Eingabe::rawTripSaved(qint64 id) {
+    // Only the saved trip leaves the list. Trips stored by a card import
+    // meanwhile may belong anywhere in it: then it is listed anew.
+    if (entry::newestRawTripId(*gConnection) != FNewestRawTripId || !FRawTrips->removeTrip(id)) {
+        SGfuellen();
+        return;
+    }
+    loadOldestRawTrip();
 }
 
 void TF_Eingabe::selectRawTripRow(int row) {
@@ -592,7 +607,7 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     Reload();
     StammfahrtenLesen(0);
     if (FCardMode)
-        SGfuellen();
+        rawTripSaved(snapshot.rawTrip->id);
 }
 
 void TF_Eingabe::BtverwerfenClick() {

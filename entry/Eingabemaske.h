@@ -48,6 +48,9 @@ public:
     // Card mode: lists the unprocessed raw trips and loads the oldest.
     void SGfuellen();
     void fitRawTripColumns();
+    // Card mode after a save: the saved raw trip leaves the list, the oldest
+    // one left is loaded.
+    void rawTripSaved(qint64 id);
     // Copies the raw trip of the grid's current row into the fields.
     void DatInEdit();
     // Sets every field to its default.
@@ -100,6 +103,7 @@ private:
     QString lastTripCell(int column) const;
     int referenceKm() const;
     const entry::RawTrip* currentRawTrip() const;
+    void loadOldestRawTrip();
     void selectRawTripRow(int row);
     void setFieldText(QLineEdit* field, const QString& text);
     void fillPlaceItems(QComboBox* box);
@@ -153,6 +157,7 @@ private:
     QLabel* LUnbearbeitet = nullptr;
     QTableView* StringGrid1 = nullptr;
     entry::RawTripModel* FRawTrips = nullptr;
+    qint64 FNewestRawTripId = 0; // newest T_basis row when the list was made
 
     QLabel* LAbfahrt = nullptr;
     QLabel* LKalender = nullptr;

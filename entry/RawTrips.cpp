@@ -1,7 +1,10 @@
 #include "RawTrips.h"
 
+#include "app/SchemaUpdate.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
+
+#include <algorithm>
 
 namespace entry {
 
@@ -37,25 +40,47 @@ std::optional<QDateTime> RawTrip::arrival() const {
     return timeOf(arrivalText);
 }
 
-std::vector<RawTrip> loadRawTrips(db::Connection& connection, const QString& vehicleKey) {
-    // A trip without a kind letter is still a trip; only marked points ("M")
-    // are never offered.
-    db::Statement rows(
-        connection,
-        QStringLiteral(
-            "SELECT b.ID, b.Startzeit, b.Startkm, b.Zielzeit, b.Zielkm, b.CF, b.Art, b.Ort, "
-            "b.Grund, b.Kat, "
-            "CASE WHEN b.CF = 0 THEN (SELECT f.Bezeichnung FROM T_Fahrer f WHERE f.ID = "
-            "(SELECT c.Fahrer FROM T_CF c WHERE c.CF = b.CFID ORDER BY c.ID LIMIT 1)) END "
-            "AS FahrerName "
-            "FROM T_basis b WHERE b.KFZid = ? AND b.bearbeitet = 0 "
-            "AND (b.Art IS NULL OR b.Art <> 'M') ORDER BY b.Startzeit, b.ID"));
-    rows.bind({vehicleKey});
+// The condition on the waiting trips is the index's own, so the engine reads
+// the index in list order and stops at the page's end; the driver comes from
+// the first assignment of each card, joined once instead of looked up for
+// every row.
+QString rawTripPageSql(const RawTrip* after) {
+    QString sql = QStringLiteral(
+        "SELECT b.ID, b.Startzeit, b.Startkm, b.Zielzeit, b.Zielkm, b.CF, b.Art, b.Ort, "
+        "b.Grund, b.Kat, f.Bezeichnung AS FahrerName "
+        "FROM T_basis b "
+        "LEFT JOIN (SELECT CF, Fahrer, MIN(ID) FROM T_CF GROUP BY CF) c "
+        "ON b.CF = 0 AND c.CF = b.CFID "
+        "LEFT JOIN T_Fahrer f ON f.ID = c.Fahrer "
+        "WHERE b.KFZid = ? AND ");
+    sql += kWaitingRawTripCondition;
+    // Trips without a time come first (by ID), then those with one.
+    if (after && after->startNull)
+        sql += QStringLiteral(" AND (b.Startzeit IS NOT NULL OR b.ID > ?)");
+    else if (after)
+        sql += QStringLiteral(" AND (b.Startzeit, b.ID) > (?, ?)");
+    sql += QStringLiteral(" ORDER BY b.Startzeit, b.ID LIMIT ?");
+    return sql;
+}
+
+std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& vehicleKey,
+                                     const RawTrip* after, int limit) {
+    db::Params params{vehicleKey};
+    if (after && after->startNull)
+        params.add(after->id);
+    else if (after)
+        params.add(after->startText).add(after->id);
+    params.add(limit);
+    db::Statement rows(connection, rawTripPageSql(after));
+    rows.bind(params);
     std::vector<RawTrip> trips;
+    trips.reserve(size_t(std::max(limit, 0)));
     while (rows.step()) {
         RawTrip trip;
         trip.id = rows.value(0).toLongLong();
-        trip.startText = rows.value(1).toString();
+        const QVariant start = rows.value(1);
+        trip.startNull = start.isNull();
+        trip.startText = start.toString();
         trip.startKm = intOrZero(rows.value(2));
         trip.arrivalText = rows.value(3).toString();
         trip.arrivalKm = intOrZero(rows.value(4));
@@ -69,6 +94,11 @@ std::vector<RawTrip> loadRawTrips(db::Connection& connection, const QString& veh
         trips.push_back(std::move(trip));
     }
     return trips;
+}
+
+qint64 newestRawTripId(db::Connection& connection) {
+    db::Statement newest(connection, QStringLiteral("SELECT MAX(ID) FROM T_basis"));
+    return newest.step() ? newest.value(0).toLongLong() : 0;
 }
 
 int kindIndexOfLetter(const QString& kind) {

@@ -14,8 +14,9 @@ namespace entry {
 // in their stored form until a row is shown or loaded: a long list is read
 // without converting thousands of date-times nobody looks at.
 struct RawTrip {
-    qint64 id = 0;     // T_basis.ID
-    QString startText; // Startzeit as stored; empty when the card recorded no time
+    qint64 id = 0;          // T_basis.ID
+    QString startText;      // Startzeit as stored; empty when the card recorded no time
+    bool startNull = false; // Startzeit is Null: listed before every trip with a time
     int startKm = 0;
     QString arrivalText;       // Zielzeit as stored; empty when the device recorded no arrival
     int arrivalKm = 0;         // Zielkm; 0 when the device recorded no arrival
@@ -37,10 +38,22 @@ inline const QString kUnknownDriver = QStringLiteral("unbekannt");
 // nullopt when there is no such vehicle.
 std::optional<QString> vehicleKeyOf(db::Connection& connection, int vehicleId);
 
-// The vehicle's raw trips with bearbeitet=0 and a kind other than "M", oldest
-// first. The driver is the one assigned to the card (first T_CF row of its
-// card identifier), looked up only for trips recorded with the card inserted.
-std::vector<RawTrip> loadRawTrips(db::Connection& connection, const QString& vehicleKey);
+// Up to limit of the vehicle's raw trips with bearbeitet=0 and a kind other
+// than "M", oldest first (by Startzeit, then ID), starting after the trip
+// `after` of an earlier page or, without it, at the oldest. The driver is the
+// one assigned to the card (first T_CF row of its card identifier), looked up
+// only for trips recorded with the card inserted.
+std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& vehicleKey,
+                                     const RawTrip* after, int limit);
+
+// The statement of such a page: parameters vehicle key, the position after
+// which it starts (ID alone after a trip without Startzeit, else Startzeit
+// and ID; none for the first page), limit.
+QString rawTripPageSql(const RawTrip* after);
+
+// The highest T_basis.ID so far: a list of raw trips is complete as long as
+// no row with a higher ID has been added.
+qint64 newestRawTripId(db::Connection& connection);
 
 // RGFahrtart index for the card's kind letter: "P" privat, "A" Arbeitsweg,
 // "D" geschäftlich, anything else unzugeordnet.

@@ -1,14 +1,10 @@
 #include "ProgramStart.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/GermanLanguage.h"
-
-#include <QByteArray>
+#include "platform/TimeZone.h"
 
 int main(int argc, char** argv) {
-    // Without TZ, the C library looks at /etc/localtime again on every
-    // local-time conversion, and the lists convert many dates.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    platform::useProgramTimeZone();
     ErrorReportingApplication app(argc, argv);
     InstallGermanLanguage();
     return RunTravio(app);

@@ -50,6 +50,12 @@ CREATE TABLE T_basis (
   bearbeitet  INTEGER DEFAULT 0
 );
 CREATE INDEX IX_basis_KFZid ON T_basis (KFZid, bearbeitet, Startzeit);
+-- The raw trips that wait to be entered (not processed, no marked point), per
+-- vehicle and oldest first: the main window counts them and the trip entry
+-- lists them from this index alone. A database without it gets it when the
+-- program opens it (app/SchemaUpdate.cpp holds the same statement).
+CREATE INDEX IX_basis_waiting ON T_basis (KFZid, bearbeitet, Startzeit, ID, Art)
+  WHERE bearbeitet = 0 AND (Art IS NULL OR Art <> 'M');
 
 CREATE TABLE T_Merkpunkte (
   ID        INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1,19 +1,27 @@
 // The main window with a large fleet: 50 open vehicles, 1 000 000 logbook
-// entries and 100 000 raw trips. Prints
-//  - the median of one activation (reload with opening the connection,
-//    selector and details; target: at most 15 ms), and
+// entries and 100 000 raw trips, and three memory-card vehicles with 100,
+// 26 000 and 130 000 raw trips waiting (a full card imported and not yet
+// entered). Prints
+//  - for each of the three as the selected vehicle, the median of one
+//    activation (reload with opening the connection, selector and details;
+//    target: at most 15 ms) beside the same statements stepped through the
+//    bare SQLCipher C API on the same handle (target: at most 3 times that),
 //  - program start to the main window shown and loaded, the 3000 ms of the
 //    splash left out (target: at most 400 ms); the database is opened (key
 //    derivation) while the splash is up, and that time is printed as well.
-// The filled database is cached in the build tree; "--rebuild" makes it anew.
+// The time zone is set as the program sets it at its start. The filled
+// database is cached in the build tree; "--rebuild" makes it anew.
 
 #include "app/Hauptfenster.h"
-#include "program/ProgramStart.h"
+#include "app/VehicleOverview.h"
 #include "app/global.h"
+#include "bench/support/BareSql.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TimeZone.h"
+#include "program/ProgramStart.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,14 +39,24 @@
 
 namespace {
 
-constexpr int kVehicles = 50; // the sample vehicle and 49 more
+constexpr int kFleet = 50; // the sample vehicle and 49 more
 constexpr int kLogbookEntries = 1000000;
 constexpr int kRawTrips = 100000;
+constexpr int kWaiting[] = {100, 26000, 130000}; // of the three card vehicles
+constexpr int kVehicles = kFleet + 3;
 constexpr int kActivations = 200;
 constexpr int kStarts = 7;
 
 QString vehicleName(int i) {
     return QStringLiteral("B-TR %1, Lieferwagen %1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// Device vehicle numbers 101..103.
+QString cardVehicleName(int waiting) {
+    return QStringLiteral("K-TR %1, Kartenwagen").arg(waiting);
+}
+int cardDeviceNumber(int index) {
+    return 101 + index;
 }
 
 // Vehicles alternate between memory card and manual input; the logbook and
@@ -50,7 +69,7 @@ void fillDatabase() {
     std::vector<QString> keys{CardVehicleKey(-1, QStringLiteral("P-TR 000, Musterfahrzeug"))};
     db::Statement vehicle(c, QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, InspKM, InspDat, "
                                             "Eingabeart, KFZID) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (int i = 1; i < kVehicles; ++i) {
+    for (int i = 1; i < kFleet; ++i) {
         vehicle.execute({vehicleName(i), 1000 * i, 100000 + i * 500,
                          QDateTime(QDate(2025, 1 + i % 12, 1), QTime(0, 0)), i % 2, i});
         ids.push_back(int(c.lastInsertId()));
@@ -61,9 +80,9 @@ void fillDatabase() {
         c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
                           "Zweck, Kategorie, Fahrer, Bemerkung) "
                           "VALUES (?, ?, ?, ?, ?, 1, 1, 4, 1, 1, 1, '')"));
-    std::vector<int> km(size_t(kVehicles), 10000);
+    std::vector<int> km(size_t(kFleet), 10000);
     for (int i = 0; i < kLogbookEntries; ++i) {
-        const size_t v = size_t(i % kVehicles);
+        const size_t v = size_t(i % kFleet);
         const QDateTime start = first.addSecs(qint64(i) * 600);
         entry.execute({ids[v], start, start.addSecs(500), km[v], km[v] + 15});
         km[v] += 15;
@@ -73,11 +92,24 @@ void fillDatabase() {
                                         "Kat, bearbeitet) VALUES ('777', ?, ?, ?, ?, ?, ?, 0, ?, "
                                         "'', '', '', ?)"));
     for (int i = 0; i < kRawTrips; ++i) {
-        const size_t v = size_t(i % kVehicles);
+        const size_t v = size_t(i % kFleet);
         const QDateTime start = first.addSecs(qint64(i) * 6000);
         const bool waiting = i >= kRawTrips - 5000;
         const QString art = i % 20 == 0 ? QStringLiteral("M") : QStringLiteral("D");
         raw.execute({start, start, 100, start.addSecs(500), 115, keys[v], art, waiting ? 0 : -1});
+    }
+    // A full card's trips, imported and waiting, for each card vehicle.
+    for (int v = 0; v < 3; ++v) {
+        const QString name = cardVehicleName(kWaiting[v]);
+        vehicle.execute(
+            {name, 5000, 0, QDateTime(QDate(2002, 1, 1), QTime(0, 0)), 1, cardDeviceNumber(v)});
+        const QString key = CardVehicleKey(cardDeviceNumber(v), name);
+        const QDateTime imported = first.addSecs(qint64(kRawTrips) * 6000);
+        for (int i = 0; i < kWaiting[v]; ++i) {
+            const QDateTime start = imported.addSecs(qint64(i) * 3600);
+            raw.execute({start, start, 5000 + 20 * i, start.addSecs(1500), 5020 + 20 * i, key,
+                         QStringLiteral("D"), 0});
+        }
     }
     // Start with a memory-card vehicle that has waiting trips.
     c.exec(QStringLiteral("UPDATE T_Optionen SET lKFZ=-1, KFZ=?"), {ids[1]});
@@ -88,10 +120,11 @@ void fillDatabase() {
 QString cachedDatabase(bool rebuild) {
     const QString cacheDir = QStringLiteral(TRAVIO_BENCH_CACHE_DIR);
     QDir().mkpath(cacheDir);
-    const QString cached = QDir(cacheDir).filePath(QStringLiteral("main_window_%1_%2_%3.mdb")
+    const QString cached = QDir(cacheDir).filePath(QStringLiteral("main_window_%1_%2_%3_%4.mdb")
                                                        .arg(kVehicles)
                                                        .arg(kLogbookEntries)
-                                                       .arg(kRawTrips));
+                                                       .arg(kRawTrips)
+                                                       .arg(kWaiting[2]));
     const QFileInfo delivered(QStringLiteral(TRAVIO_DELIVERED_DB));
     const QFileInfo existing(cached);
     if (!rebuild && existing.exists() && existing.lastModified() >= delivered.lastModified())
@@ -124,15 +157,6 @@ public:
     int lastWaitMs = 0;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double ms(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void printPlan(const QString& title, const QString& sql, const db::Params& params) {
     std::printf("%s\n", qPrintable(title));
     db::Recordset plan = gConnection->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
@@ -140,15 +164,43 @@ void printPlan(const QString& title, const QString& sql, const db::Params& param
         std::printf("  %s\n", qPrintable(plan["detail"].asString()));
 }
 
+int vehicleId(const QString& name) {
+    return gConnection->query(QStringLiteral("SELECT ID FROM T_KFZ WHERE KZuFzg=?"), {name})["ID"]
+        .asInt();
+}
+
 // Every activation must show the start vehicle with its waiting trips.
-bool loaded(const THauptform& window) {
-    return window.CbKFZ->count() == kVehicles && window.CbKFZ->currentText() == vehicleName(1) &&
-           window.EFahrten->text() != QStringLiteral("keine") && !window.EFahrten->text().isEmpty();
+bool loaded(const THauptform& window, const QString& name, const QString& waiting) {
+    return window.CbKFZ->count() == kVehicles && window.CbKFZ->currentText() == name &&
+           window.EFahrten->text() == waiting;
+}
+
+// The statements of one activation as the window runs them, with the values
+// that it binds: the bare side steps exactly these.
+std::vector<bench::BareStatement> activationStatements(THauptform& window, int vehicle,
+                                                       const QString& key) {
+    const QStringList texts =
+        bench::tracedStatements(gConnection->raw(), [&] { window.FormActivate(); });
+    const QHash<QString, std::vector<QVariant>> values{
+        {QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicle}},
+        {WaitingRawTripCountSql(), {key}},
+    };
+    std::vector<bench::BareStatement> statements;
+    for (const QString& text : texts) {
+        if (!text.contains(QLatin1Char('?')))
+            statements.push_back({text, {}});
+        else if (values.contains(text))
+            statements.push_back({text, values.value(text)});
+        else
+            throw std::runtime_error("no values known for: " + text.toStdString());
+    }
+    return statements;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::useProgramTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
@@ -166,9 +218,17 @@ int main(int argc, char** argv) {
     platform::ScriptedDialogs dialogs;
     platform::FakeClock clock;
 
-    // Program start, as the user starts it: a fresh process opens the file
-    // (key derivation included), creates the windows, shows the splash and
-    // then the main window, which loads on its first activation.
+    // Program start with the largest card vehicle selected, as the user
+    // starts it: a fresh process opens the file (key derivation included),
+    // creates the windows, shows the splash and then the main window, which
+    // loads on its first activation.
+    const QString largest = cardVehicleName(kWaiting[2]);
+    {
+        gWorkDir = work.path();
+        OpenDatabase();
+        gConnection->exec(QStringLiteral("UPDATE T_Optionen SET lKFZ=-1, KFZ=?"),
+                          {vehicleId(largest)});
+    }
     std::vector<double> starts;
     std::vector<double> duringSplash;
     std::vector<double> withKeyDerivation;
@@ -181,11 +241,13 @@ int main(int argc, char** argv) {
         const platform::Drives drives;
         ProgramStart program(dialogs, benchClock, drives);
         program.run();
-        if (!QTest::qWaitFor([&] { return loaded(program.mainWindow()); })) {
+        if (!QTest::qWaitFor([&] {
+                return loaded(program.mainWindow(), largest, QString::number(kWaiting[2]));
+            })) {
             std::fprintf(stderr, "the main window did not load\n");
             return 1;
         }
-        const double total = ms(timer);
+        const double total = bench::msOf(timer);
         const double splashWork = 3000.0 - benchClock.lastWaitMs;
         withKeyDerivation.push_back(total);
         duringSplash.push_back(splashWork);
@@ -193,43 +255,63 @@ int main(int argc, char** argv) {
     }
     std::printf("program start to main window loaded, splash time excluded: first %.1f ms, "
                 "median %.1f ms (%d starts; target <= 400 ms)\n",
-                starts.front(), median(starts), kStarts);
+                starts.front(), bench::median(starts), kStarts);
     std::printf("  opening the database while the splash is up (key derivation): median %.0f ms; "
                 "start with it: median %.1f ms\n",
-                median(duringSplash), median(withKeyDerivation));
+                bench::median(duringSplash), bench::median(withKeyDerivation));
 
     THauptform window(dialogs, clock);
     window.show();
-    if (!QTest::qWaitFor([&] { return loaded(window); })) {
+    if (!QTest::qWaitFor([&] { return window.CbKFZ->count() == kVehicles; })) {
         std::fprintf(stderr, "the main window did not load\n");
         return 1;
     }
-    std::vector<double> activations;
-    for (int run = 0; run < kActivations; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    std::printf("\nactivation (Reload with OpenDatabase, selector, details), %d runs each; "
+                "bare: the same statements through the SQLCipher C API on the same handle\n",
+                kActivations);
+    std::printf("%-22s %14s %10s %12s %8s\n", "waiting raw trips", "median ms", "max ms", "bare ms",
+                "ratio");
+    bool met = true;
+    for (int v = 0; v < 3; ++v) {
+        const QString name = cardVehicleName(kWaiting[v]);
+        const int id = vehicleId(name);
+        const QString key = CardVehicleKey(cardDeviceNumber(v), name);
+        gConnection->exec(QStringLiteral("UPDATE T_Optionen SET lKFZ=-1, KFZ=?"), {id});
         window.FormActivate();
-        activations.push_back(ms(timer));
-        if (!loaded(window)) {
-            std::fprintf(stderr, "activation did not show the start vehicle\n");
+        if (!loaded(window, name, QString::number(kWaiting[v]))) {
+            std::fprintf(stderr, "activation did not show %s\n", qPrintable(name));
             return 1;
         }
+        const std::vector<bench::BareStatement> statements = activationStatements(window, id, key);
+        std::vector<double> activations;
+        std::vector<double> bare;
+        for (int run = 0; run < kActivations; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            window.FormActivate();
+            activations.push_back(bench::msOf(timer));
+            timer.start();
+            for (const bench::BareStatement& statement : statements)
+                bench::runBare(gConnection->raw(), statement);
+            bare.push_back(bench::msOf(timer));
+        }
+        if (!loaded(window, name, QString::number(kWaiting[v]))) {
+            std::fprintf(stderr, "activation did not show %s\n", qPrintable(name));
+            return 1;
+        }
+        const double ratio = bench::median(activations) / bench::median(bare);
+        std::printf("%-22d %14.2f %10.2f %12.2f %8.2f\n", kWaiting[v], bench::median(activations),
+                    bench::maxOf(activations), bench::median(bare), ratio);
+        met = met && bench::median(activations) <= 15 && ratio <= 3;
+        if (v == 2) {
+            std::printf("  statements of one activation:\n");
+            for (const bench::BareStatement& statement : statements)
+                std::printf("    %s\n", qPrintable(statement.sql.simplified()));
+            printPlan(QStringLiteral("  plan of the waiting raw trips:"), WaitingRawTripCountSql(),
+                      {key});
+        }
     }
-    std::printf("activation (Reload with OpenDatabase, selector, details): median %.2f ms, "
-                "max %.2f ms (%d runs; target <= 15 ms)\n",
-                median(activations), *std::max_element(activations.begin(), activations.end()),
-                kActivations);
-
-    printPlan(QStringLiteral("plan of the vehicle list:"),
-              QStringLiteral("SELECT T_KFZ.*, (SELECT MAX(km_an) FROM T_vemo WHERE T_vemo.KFZ = "
-                             "T_KFZ.ID) AS MAXKM FROM T_KFZ WHERE Abgeschlossen=0 ORDER BY KZuFzg"),
-              {});
-    printPlan(QStringLiteral("plan of the waiting raw trips:"),
-              QStringLiteral("SELECT COUNT(*) AS Anzahl FROM T_basis WHERE KFZid=? AND "
-                             "bearbeitet=0 AND (Art IS NULL OR Art<>'M')"),
-              {CardVehicleKey(1, vehicleName(1))});
-    std::printf("waiting raw trips of the start vehicle: %s\n",
-                qPrintable(window.EFahrten->text()));
+    std::printf("targets (activation <= 15 ms, <= 3 x bare): %s\n", met ? "met" : "NOT met");
 
     if (!dialogs.failures().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(dialogs.failures().join('\n')));

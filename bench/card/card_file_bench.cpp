@@ -1,20 +1,36 @@
 // Reading a full card (67 000 000 bytes, about 130 000 records) from the page
-// cache, side by side with reading the same file's bytes into memory, and the
-// write calls and bytes of erasing all its records.
+// cache as the import reads it, the first time in a fresh process (each of
+// five runs is a process of its own), side by side with read() of the same
+// file's bytes into a buffer that is reused (target: at most 2 times that);
+// and the time, write calls and bytes of erasing all its records. The time
+// zone is set as the program sets it at its start.
+// Usage: card_file_bench  (runs itself with --fresh-read <file> for each read)
 
 #include "card/CardFile.h"
+#include "card/ImportBusy.h"
+#include "card/ImportCardRead.h"
+
+#include "bench/support/BareSql.h"
+#include "platform/TimeZone.h"
 #include "platform/Win1252.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <QWidget>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kCardFileSize = 67000000;
 constexpr int kRecords = 130000;
+constexpr int kFreshRuns = 5;
+constexpr int kBareRuns = 10;
 
 QByteArray slot(const char* text) {
     QByteArray s = platform::win1252::encode(QString::fromUtf8(text)).bytes + ' ';
@@ -30,61 +46,65 @@ void putBigEndian(char* p, quint32 v) {
 }
 
 // A card as the device leaves it when it is full: every record has texts.
-const QString& fullCard() {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath("daten.txt");
-        QByteArray bytes(kCardFileSize, char(0xFF));
-        bytes.replace(0, 11, "FahrtenBuch");
-        const QByteArray places[] = {slot("Bahnhof"), slot("Büro München"), slot("Kunde Müller")};
-        for (int i = 0; i < kRecords; ++i) {
-            char* block = bytes.data() + card::kDataStart + qint64(i) * card::kBlockSize;
-            putBigEndian(block, 762678900u + quint32(i) * 3600u);
-            putBigEndian(block + 4, quint32(10000 + i * 20));
-            putBigEndian(block + 8, 762678900u + quint32(i) * 3600u + 1800u);
-            putBigEndian(block + 12, quint32(10000 + i * 20 + 20));
-            putBigEndian(block + 16, 7);
-            block[20] = 0;
-            block[24] = "PADF"[i % 4];
-            std::copy_n(places[i % 3].constData(), 32, block + 32);
-            std::copy_n(places[(i + 1) % 3].constData(), 32, block + 64);
-            std::copy_n(slot("Standard").constData(), 32, block + 96);
-        }
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            std::abort();
-        return file;
-    }();
-    return path;
+void writeFullCard(const QString& file) {
+    QByteArray bytes(kCardFileSize, char(0xFF));
+    bytes.replace(0, 11, "FahrtenBuch");
+    const QByteArray places[] = {slot("Bahnhof"), slot("Büro München"), slot("Kunde Müller")};
+    for (int i = 0; i < kRecords; ++i) {
+        char* block = bytes.data() + card::kDataStart + qint64(i) * card::kBlockSize;
+        putBigEndian(block, 762678900u + quint32(i) * 3600u);
+        putBigEndian(block + 4, quint32(10000 + i * 20));
+        putBigEndian(block + 8, 762678900u + quint32(i) * 3600u + 1800u);
+        putBigEndian(block + 12, quint32(10000 + i * 20 + 20));
+        putBigEndian(block + 16, 7);
+        block[20] = 0;
+        block[24] = "PADF"[i % 4];
+        std::copy_n(places[i % 3].constData(), 32, block + 32);
+        std::copy_n(places[(i + 1) % 3].constData(), 32, block + 64);
+        std::copy_n(slot("Standard").constData(), 32, block + 96);
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        std::abort();
 }
 
-void BM_ReadFileBytes(benchmark::State& state) {
-    const QString& path = fullCard();
-    for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            std::abort();
-        QByteArray bytes = file.readAll();
-        benchmark::DoNotOptimize(bytes.data());
-        if (bytes.size() != kCardFileSize)
-            state.SkipWithError("short read");
-    }
-    state.SetBytesProcessed(state.iterations() * kCardFileSize);
+// The import's read in this fresh process, with the import's progress dialog;
+// prints the milliseconds.
+int freshRead(int argc, char** argv, const QString& path) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QWidget window;
+    card::ImportBusy busy(&window, QStringLiteral("Die Speicherkarte wird eingelesen …"));
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<card::CardRecord> records =
+        card::ReadCardRecordsWithProgress(path, busy.part(0, 2));
+    const double ms = bench::msOf(timer);
+    if (records.size() != std::size_t(kRecords))
+        return 1;
+    std::printf("%.3f\n", ms);
+    return 0;
 }
-BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ReadCardRecords(benchmark::State& state) {
-    const QString& path = fullCard();
-    for (auto _ : state) {
-        std::vector<card::CardRecord> records = card::ReadCardRecords(path);
-        benchmark::DoNotOptimize(records.data());
-        if (records.size() != std::size_t(kRecords))
-            state.SkipWithError("wrong record count");
+// read() of the whole file into one buffer that every run reuses.
+double bareRead(const QString& path, std::vector<char>& buffer) {
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        std::abort();
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        total += n;
     }
-    state.SetBytesProcessed(state.iterations() * kCardFileSize);
-    state.counters["records"] = kRecords;
+    ::close(fd);
+    if (total != kCardFileSize)
+        std::abort();
+    return bench::msOf(timer);
 }
-BENCHMARK(BM_ReadCardRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Write calls and bytes that this process handed to the kernel so far.
 std::map<std::string, qint64> processIo() {
@@ -100,51 +120,51 @@ std::map<std::string, qint64> processIo() {
     return io;
 }
 
-void BM_EraseCardRecords(benchmark::State& state) {
-    const QString& path = fullCard();
-    qint64 writeCalls = 0, bytesWritten = 0;
-    for (auto _ : state) {
-        const auto before = processIo();
-        card::EraseCardRecords(path, kRecords);
-        const auto after = processIo();
-        writeCalls += after.at("syscw") - before.at("syscw");
-        bytesWritten += after.at("wchar") - before.at("wchar");
-    }
-    const double n = double(state.iterations());
-    state.counters["write_calls"] = double(writeCalls) / n;
-    state.counters["bytes_written"] = double(bytesWritten) / n;
-    // 1.0 when every erased block is written exactly once
-    state.counters["writes_per_block"] = double(bytesWritten) / n / (kRecords * 512.0);
-}
-BENCHMARK(BM_EraseCardRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Prints the ratio of reading the records to reading the bytes at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto bytes = m_times.find("BM_ReadFileBytes/min_time:2.000");
-        const auto records = m_times.find("BM_ReadCardRecords/min_time:2.000");
-        if (bytes != m_times.end() && records != m_times.end())
-            std::printf("reading records / reading bytes: %.2f (target <= 2)\n",
-                        records->second / bytes->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    platform::useProgramTimeZone();
+    if (argc == 3 && QByteArray(argv[1]) == "--fresh-read")
+        return freshRead(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("daten.txt");
+    writeFullCard(path);
+
+    std::vector<char> buffer(static_cast<std::size_t>(kCardFileSize));
+    bareRead(path, buffer); // the file is in the page cache for every read below
+    std::vector<double> fresh;
+    for (int run = 0; run < kFreshRuns; ++run) {
+        QProcess child;
+        child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--fresh-read"), path});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "fresh read failed: %s\n", child.readAllStandardError().data());
+            return 1;
+        }
+        fresh.push_back(child.readAllStandardOutput().trimmed().toDouble());
+    }
+    std::vector<double> bare;
+    for (int run = 0; run < kBareRuns; ++run)
+        bare.push_back(bareRead(path, buffer));
+
+    std::printf("card file: %lld bytes, %d records\n", kCardFileSize, kRecords);
+    std::printf("import read, first in a fresh process: median %8.2f ms (runs %d, max %.2f)\n",
+                bench::median(fresh), kFreshRuns, bench::maxOf(fresh));
+    std::printf("bare read() into a reused buffer:      median %8.2f ms (runs %d)\n",
+                bench::median(bare), kBareRuns);
+    std::printf("ratio import read / bare read: %.2f (target <= 2)\n",
+                bench::median(fresh) / bench::median(bare));
+
+    const auto before = processIo();
+    QElapsedTimer timer;
+    timer.start();
+    card::EraseCardRecords(path, kRecords);
+    const double eraseMs = bench::msOf(timer);
+    const auto after = processIo();
+    const qint64 bytes = after.at("wchar") - before.at("wchar");
+    std::printf("erasing all records: %.1f ms, %lld write calls, %lld bytes (%.2f writes per "
+                "block)\n",
+                eraseMs, after.at("syscw") - before.at("syscw"), bytes,
+                double(bytes) / (kRecords * 512.0));
     return 0;
 }

@@ -1,22 +1,30 @@
 // The card import with a full card: 130 000 trip records of known vehicles.
 // Prints, for one run:
 //   - reading, rating and filling the list (target: at most 1.5 s),
-//   - "Daten übernehmen" next to a bare prepared-statement insert of the same
-//     rows in one transaction into a second copy of the database (target: at
-//     most 3 times the bare insert),
+//   - "Daten übernehmen" (storing, reading the card again to check it,
+//     erasing it) and the storing alone, next to the bare SQLCipher C API
+//     inserting the same rows with one prepared statement in one transaction
+//     into a second copy of the database (target: storing at most 3 times
+//     that), and next to inserting them one autocommitted row at a time,
+//     measured on 2 000 rows and extrapolated (target: at least 100 times
+//     slower than the store),
 //   - the peak memory of the window with the list loaded above the idle
 //     program (target: at most 150 MB).
+// The time zone is set as the program sets it at its start.
 // Usage: card_import_bench [--png file]  (--png saves a picture of the window
 // with the card loaded).
 
 #include "app/DBAccess.h"
 #include "app/global.h"
+#include "bench/support/BareSql.h"
 #include "card/CardFile.h"
+#include "card/ImportCardRead.h"
 #include "card/tr_v_ok.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TimeZone.h"
 #include "tests/support/CardFileBuilder.h"
 
 #include <QApplication>
@@ -102,49 +110,83 @@ bool resetPeak() {
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
-// The same rows as the import stores, precomputed, inserted with one prepared
-// statement in one transaction.
-double bareInsertSeconds(const QString& databasePath) {
-    struct Row {
-        QString start, end, key, kind, place;
-        int startKm, endKm, cf;
-    };
+constexpr int kAutocommitSample = 2000;
+
+struct BareRow {
+    QByteArray start, end, key, kind, place;
+    int startKm, endKm, cf;
+};
+
+// The same rows as the import stores, precomputed.
+std::vector<BareRow> bareRows() {
     const QStringList names = places();
-    std::vector<Row> rows;
+    std::vector<BareRow> rows;
     rows.reserve(kTrips);
     const QDateTime first(QDate(2003, 1, 1), QTime(6, 0));
     for (int i = 0; i < kTrips; ++i) {
         const QDateTime start = first.addSecs(qint64(i) * 3600);
         rows.push_back(
-            {start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             start.addSecs(1500).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             CardVehicleKey(1 + (i / 7) % kVehicles, vehicleName(1 + (i / 7) % kVehicles)),
-             QString(QLatin1Char("PAD"[i % 3])), names[i % names.size()], 10000 + i * 20,
+            {start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
+             start.addSecs(1500).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
+             CardVehicleKey(1 + (i / 7) % kVehicles, vehicleName(1 + (i / 7) % kVehicles)).toUtf8(),
+             QByteArray(1, "PAD"[i % 3]), names[i % names.size()].toUtf8(), 10000 + i * 20,
              10020 + i * 20, i % 11 == 0 ? 1 : 0});
     }
-    const QString importTime = QStringLiteral("2024-06-03 09:00:00");
+    return rows;
+}
+
+// Inserts rows [0, count) through the bare C API with one prepared statement;
+// in one transaction, or each row committed on its own. Seconds.
+double bareInsertSeconds(const QString& databasePath, int count, bool oneTransaction) {
+    static const std::vector<BareRow> rows = bareRows();
+    const QByteArray importTime = "2024-06-03 09:00:00";
+    const QByteArray cardId = QByteArray::number(kSerial);
     db::Connection connection;
     connection.open(databasePath, DatabasePassword(QFileInfo(databasePath).path()));
+    sqlite3* db = connection.raw();
     QElapsedTimer timer;
     timer.start();
-    db::Transaction transaction(connection);
-    db::Statement insert(
-        connection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
-                                   "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QString cardId = QString::number(kSerial);
-    const QString reason = QStringLiteral("Kunde");
-    const QString category = QStringLiteral("Dienst");
-    for (const Row& row : rows)
-        insert.execute({cardId, importTime, row.start, row.startKm, row.end, row.endKm, row.key,
-                        row.cf, row.kind, row.place, reason, category});
-    transaction.commit();
+    if (oneTransaction)
+        bench::bareCheck(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    const char sql[] = "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
+                       "Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Kunde', 'Dienst')";
+    sqlite3_stmt* insert = nullptr;
+    bench::bareCheck(db, sqlite3_prepare_v2(db, sql, -1, &insert, nullptr));
+    const auto text = [&](int index, const QByteArray& value) {
+        sqlite3_bind_text(insert, index, value.constData(), int(value.size()), SQLITE_STATIC);
+    };
+    for (int i = 0; i < count; ++i) {
+        const BareRow& row = rows[std::size_t(i)];
+        text(1, cardId);
+        text(2, importTime);
+        text(3, row.start);
+        sqlite3_bind_int(insert, 4, row.startKm);
+        text(5, row.end);
+        sqlite3_bind_int(insert, 6, row.endKm);
+        text(7, row.key);
+        sqlite3_bind_int(insert, 8, row.cf);
+        text(9, row.kind);
+        text(10, row.place);
+        bench::bareCheck(db, sqlite3_step(insert));
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    if (oneTransaction)
+        bench::bareCheck(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     return timer.nsecsElapsed() / 1e9;
+}
+
+bool freshCopy(const QString& delivered, const QString& path) {
+    QFile::remove(path);
+    return QFile::copy(delivered, path) &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::useProgramTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -195,35 +237,46 @@ int main(int argc, char** argv) {
     if (!png.isEmpty())
         window.grab().save(png);
 
-    // The erase alone, on a copy of the card, to tell it from the storing.
+    // Reading the card again and erasing it, alone on a copy of the card, to
+    // tell them from the storing.
     const QString eraseCopy = dir.filePath(QStringLiteral("kopie.txt"));
     QFile::copy(cardPath, eraseCopy);
     timer.restart();
-    card::EraseCardRecords(eraseCopy, kTrips);
+    card::ReadCardRecordsWithProgress(eraseCopy, [](int, int) {});
+    const double checkSeconds = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    card::EraseCardRecords(eraseCopy, kTrips, [](int, int) {});
     const double eraseSeconds = timer.nsecsElapsed() / 1e9;
 
-    const double bareBefore = bareInsertSeconds(bareDb);
+    const double bareBefore = bareInsertSeconds(bareDb, kTrips, true);
     timer.restart();
     window.BtSpeichernClick();
     const double storeSeconds = timer.nsecsElapsed() / 1e9;
     const int stored =
         gConnection->query(QStringLiteral("SELECT COUNT(*) AS n FROM T_basis"))["n"].asInt();
-    QFile::remove(bareDb);
-    QFile::copy(delivered, bareDb);
-    QFile::setPermissions(bareDb, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const double bareAfter = bareInsertSeconds(bareDb);
+    freshCopy(delivered, bareDb);
+    const double bareAfter = bareInsertSeconds(bareDb, kTrips, true);
     const double bare = std::min(bareBefore, bareAfter);
+    freshCopy(delivered, bareDb);
+    const double autocommit =
+        bareInsertSeconds(bareDb, kAutocommitSample, false) * kTrips / kAutocommitSample;
+    const double storing = storeSeconds - checkSeconds - eraseSeconds;
 
     std::printf("card: %d trip records, %.1f MB; %d rows stored; %zu dialogs\n", kTrips,
                 cardBytes / 1e6, stored, dialogs.calls().size());
     std::printf("read, rate and fill the list:   %7.3f s   (target <= 1.5 s)\n", readSeconds);
-    std::printf("Daten übernehmen (store+erase): %7.3f s   (target <= 3 x bare = %.3f s)\n",
-                storeSeconds, 3 * bare);
-    std::printf("  of which erasing the card:    %7.3f s   (measured on a copy)\n", eraseSeconds);
-    std::printf("bare prepared insert:           %7.3f s   (runs: %.3f, %.3f)\n", bare, bareBefore,
+    std::printf("Daten übernehmen:               %7.3f s   (store, check, erase)\n", storeSeconds);
+    std::printf("  reading the card again:       %7.3f s   (measured on a copy)\n", checkSeconds);
+    std::printf("  erasing the card:             %7.3f s   (measured on a copy)\n", eraseSeconds);
+    std::printf("  storing:                      %7.3f s\n", storing);
+    std::printf("bare C API, one transaction:    %7.3f s   (runs: %.3f, %.3f)\n", bare, bareBefore,
                 bareAfter);
-    std::printf("ratio store / bare:             %7.2f    (without the erase: %.2f)\n",
-                storeSeconds / bare, (storeSeconds - eraseSeconds) / bare);
+    std::printf("bare C API, autocommit per row: %7.1f s   (%d rows measured, extrapolated)\n",
+                autocommit, kAutocommitSample);
+    std::printf("ratio storing / bare:           %7.2f    (target <= 3; with check and erase: "
+                "%.2f)\n",
+                storing / bare, storeSeconds / bare);
+    std::printf("autocommit / storing:           %7.0f    (target >= 100)\n", autocommit / storing);
     std::printf("memory idle: RSS %.1f MB; with the list loaded: RSS %.1f MB, peak %.1f MB\n",
                 idle.rssKb / 1024.0, loaded.rssKb / 1024.0, loaded.peakKb / 1024.0);
     std::printf("peak above idle:                %7.1f MB  (target <= 150 MB)%s\n",

@@ -1,16 +1,25 @@
-// Showing the trip entry window for a memory-card vehicle with a long
-// history: 100 000 logbook entries, 100 000 processed and 2 000 waiting raw
-// trips, 5 000 places, purposes and drivers in the lists.
-// Prints the time from show() to the oldest raw trip standing in the fields
-// (target: at most 150 ms), for the first show and for repeated shows.
+// Showing the trip entry window for memory-card vehicles with a long
+// history: 100 000 logbook entries and 100 000 processed raw trips, 5 000
+// places, purposes and drivers in the lists, and 100, 26 000 or 130 000 raw
+// trips waiting (a full card imported and not yet entered).
+// Prints for each size the time from show() to the oldest raw trip standing
+// in the fields (target: at most 150 ms), for the first show and for repeated
+// shows, beside the bare side: the reads a show needs (vehicle, name lists,
+// last entries, the oldest raw trips a grid shows) stepped through the
+// SQLCipher C API on the same handle. The time zone is set as the program
+// sets it at its start.
 // Usage: entry_show_bench [--png file]  (saves a picture of the loaded window)
 
 #include "entry/Eingabemaske.h"
 
+#include "app/SchemaUpdate.h"
 #include "app/global.h"
+#include "bench/support/BareSql.h"
 #include "db/Connection.h"
+#include "entry/RawTrips.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TimeZone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +27,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,21 +34,65 @@ namespace {
 
 constexpr int kLogbookEntries = 100000;
 constexpr int kProcessedRawTrips = 100000;
-constexpr int kWaitingRawTrips = 2000;
+constexpr int kWaiting[] = {100, 26000, 130000};
 constexpr int kNames = 5000;
 constexpr int kRepeats = 20;
-const QString kVehicle = QStringLiteral("B-TR 42, Lieferwagen");
 
-// Fills the database; returns the departure time of the oldest waiting raw trip.
-QString fillDatabase() {
+QString vehicleName(int waiting) {
+    return QStringLiteral("B-TR %1, Lieferwagen").arg(waiting);
+}
+
+struct Vehicle {
+    int id = 0;
+    QString key;
+    QString oldestDeparture; // "hh:mm" of the oldest waiting raw trip
+};
+
+// A card vehicle with the long history and its waiting raw trips.
+Vehicle fillVehicle(int waitingCount, int deviceNumber) {
     db::Connection& c = *gConnection;
     db::Transaction transaction(c);
+    const QString name = vehicleName(waitingCount);
     c.exec(
         QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) VALUES (?, ?, 1, ?)"),
-        {kVehicle, 10000, 42});
-    const int vehicle = int(c.lastInsertId());
-    const QString key = CardVehicleKey(42, kVehicle);
+        {name, 10000, deviceNumber});
+    Vehicle vehicle{int(c.lastInsertId()), CardVehicleKey(deviceNumber, name), {}};
 
+    const QDateTime first(QDate(2005, 1, 3), QTime(7, 0));
+    db::Statement entry(
+        c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
+                          "Zweck, Kategorie, Fahrer, Bemerkung) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, 4, ?, 1, ?, '')"));
+    c.exec(QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an, Art, Zweck) "
+                          "VALUES (?, ?, ?, ?, 99, 1)"),
+           {vehicle.id, first.addDays(-1), first.addDays(-1), 10000});
+    db::Statement raw(c, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, "
+                                        "Startkm, Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, "
+                                        "Kat, bearbeitet) VALUES ('777', ?, ?, ?, ?, ?, ?, 0, "
+                                        "'D', 'Ort 0001 Lieferadresse', '', '', ?)"));
+    int km = 10000;
+    for (int i = 0; i < kLogbookEntries; ++i) {
+        const QDateTime start = first.addSecs(qint64(i) * 3600);
+        entry.execute({vehicle.id, start, start.addSecs(1800), km, km + 20, 2 + i % kNames,
+                       2 + (i + 1) % kNames, 2 + i % kNames, 2 + i % kNames});
+        if (i < kProcessedRawTrips)
+            raw.execute({start, start, km, start.addSecs(1800), km + 20, vehicle.key, -1});
+        km += 20;
+    }
+    const QDateTime waiting = first.addSecs(qint64(kLogbookEntries) * 3600);
+    for (int i = 0; i < waitingCount; ++i) {
+        const QDateTime start = waiting.addSecs(qint64(i) * 3600);
+        raw.execute({start, start, km, start.addSecs(1800), km + 20, vehicle.key, 0});
+        km += 20;
+    }
+    transaction.commit();
+    vehicle.oldestDeparture = waiting.time().toString(QStringLiteral("hh:mm"));
+    return vehicle;
+}
+
+void fillNames() {
+    db::Connection& c = *gConnection;
+    db::Transaction transaction(c);
     db::Statement place(c, QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)"));
     db::Statement purpose(c, QStringLiteral("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)"));
     db::Statement driver(c, QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) "
@@ -51,47 +103,36 @@ QString fillDatabase() {
         driver.execute({QStringLiteral("Fahrer %1 Mustermann").arg(i)});
     }
     c.exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES ('777', 5)"));
-
-    const QDateTime first(QDate(2005, 1, 3), QTime(7, 0));
-    db::Statement entry(
-        c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
-                          "Zweck, Kategorie, Fahrer, Bemerkung) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, 4, ?, 1, ?, '')"));
-    c.exec(QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an, Art, Zweck) "
-                          "VALUES (?, ?, ?, ?, 99, 1)"),
-           {vehicle, first.addDays(-1), first.addDays(-1), 10000});
-    db::Statement raw(c, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, "
-                                        "Startkm, Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, "
-                                        "Kat, bearbeitet) VALUES ('777', ?, ?, ?, ?, ?, ?, 0, "
-                                        "'D', 'Ort 0001 Lieferadresse', '', '', ?)"));
-    int km = 10000;
-    for (int i = 0; i < kLogbookEntries; ++i) {
-        const QDateTime start = first.addSecs(qint64(i) * 3600);
-        entry.execute({vehicle, start, start.addSecs(1800), km, km + 20, 2 + i % kNames,
-                       2 + (i + 1) % kNames, 2 + i % kNames, 2 + i % kNames});
-        if (i < kProcessedRawTrips)
-            raw.execute({start, start, km, start.addSecs(1800), km + 20, key, -1});
-        km += 20;
-    }
-    const QDateTime waiting = first.addSecs(qint64(kLogbookEntries) * 3600);
-    for (int i = 0; i < kWaitingRawTrips; ++i) {
-        const QDateTime start = waiting.addSecs(qint64(i) * 3600);
-        raw.execute({start, start, km, start.addSecs(1800), km + 20, key, 0});
-        km += 20;
-    }
     transaction.commit();
-    gCurrentVehicleID = vehicle;
-    return waiting.time().toString(QStringLiteral("hh:mm"));
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+// The reads that any show needs, through the bare C API.
+std::vector<bench::BareStatement> bareShow(const Vehicle& vehicle) {
+    std::vector<bench::BareStatement> reads{
+        {QStringLiteral("SELECT EingabeArt, KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicle.id}},
+        {QStringLiteral("SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE NOCASE, "
+                        "Bezeichnung"),
+         {}},
+        {QStringLiteral("SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE NOCASE, "
+                        "Bezeichnung"),
+         {}},
+        {QStringLiteral("SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE "
+                        "NOCASE, Bezeichnung"),
+         {}},
+        {QStringLiteral("SELECT BEZEICHNUNG FROM T_FAHRER ORDER BY ID"), {}},
+        {QStringLiteral("SELECT * FROM T_vemo WHERE KFZ = ? ORDER BY AbDat DESC, ID DESC LIMIT 2"),
+         {vehicle.id}},
+        {QStringLiteral("SELECT * FROM T_basis WHERE KFZid = ? AND ") + kWaitingRawTripCondition +
+             QStringLiteral(" ORDER BY Startzeit, ID LIMIT 200"),
+         {vehicle.key}},
+    };
+    return reads;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::useProgramTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QString png;
@@ -111,7 +152,10 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    const QString oldestDeparture = fillDatabase();
+    fillNames();
+    std::vector<Vehicle> vehicles;
+    for (int v = 0; v < 3; ++v)
+        vehicles.push_back(fillVehicle(kWaiting[v], 40 + v));
     std::printf("database filled in %lld ms\n", timer.elapsed());
 
     platform::ScriptedDialogs dialogs;
@@ -119,28 +163,47 @@ int main(int argc, char** argv) {
     TF_Eingabe window(dialogs, clock);
     auto* departure = window.findChild<QLineEdit*>(QStringLiteral("EAbfahrt"));
 
-    std::vector<double> shows;
-    for (int run = 0; run <= kRepeats; ++run) {
-        timer.start();
-        window.show();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (departure->displayText() != oldestDeparture || !window.cardMode()) {
-            std::fprintf(stderr, "the oldest raw trip was not loaded (%s)\n",
-                         qPrintable(departure->displayText()));
-            return 1;
+    std::printf("%-18s %10s %14s %10s %10s %8s\n", "waiting raw trips", "first ms", "later median",
+                "later max", "bare ms", "ratio");
+    bool met = true;
+    for (int v = 0; v < 3; ++v) {
+        const Vehicle& vehicle = vehicles[size_t(v)];
+        gCurrentVehicleID = vehicle.id;
+        std::vector<double> shows;
+        double first = 0;
+        for (int run = 0; run <= kRepeats; ++run) {
+            timer.start();
+            window.show();
+            const double ms = bench::msOf(timer);
+            if (departure->displayText() != vehicle.oldestDeparture || !window.cardMode()) {
+                std::fprintf(stderr, "the oldest raw trip was not loaded (%s)\n",
+                             qPrintable(departure->displayText()));
+                return 1;
+            }
+            if (run == 0)
+                first = ms;
+            else
+                shows.push_back(ms);
+            QApplication::processEvents();
+            if (v == 2 && run == kRepeats && !png.isEmpty())
+                window.grab().save(png);
+            window.close();
         }
-        if (run == 0)
-            std::printf("first show:    %.1f ms\n", ms);
-        else
-            shows.push_back(ms);
-        QApplication::processEvents();
-        if (run == kRepeats && !png.isEmpty())
-            window.grab().save(png);
-        window.close();
+        const std::vector<bench::BareStatement> reads = bareShow(vehicle);
+        std::vector<double> bare;
+        for (int run = 0; run < kRepeats; ++run) {
+            timer.start();
+            for (const bench::BareStatement& read : reads)
+                bench::runBare(gConnection->raw(), read);
+            bare.push_back(bench::msOf(timer));
+        }
+        const double later = bench::median(shows);
+        std::printf("%-18d %10.1f %14.1f %10.1f %10.2f %8.2f\n", kWaiting[v], first, later,
+                    bench::maxOf(shows), bench::median(bare), later / bench::median(bare));
+        met = met && first <= 150 && later <= 150;
     }
-    std::printf("later shows:   median %.1f ms, max %.1f ms (%d runs)\n", median(shows),
-                *std::max_element(shows.begin(), shows.end()), kRepeats);
-    std::printf("target: at most 150 ms from show to the first raw trip in the fields\n");
+    std::printf("target: at most 150 ms from show to the first raw trip in the fields: %s\n",
+                met ? "met" : "NOT met");
     if (!dialogs.failures().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(dialogs.failures().join('\n')));
         return 1;

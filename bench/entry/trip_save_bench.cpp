@@ -1,45 +1,71 @@
 // Saving a trip and reloading what the trip entry window shows afterwards,
-// for a vehicle whose logbook holds 100 000 entries, with 300 names in each
-// list and 2 000 raw trips waiting. Each iteration saves one trip; the
-// aggregates report the median over the repetitions (target: 50 ms).
+// for vehicles whose logbook holds 100 000 entries, with 5 000 names in each
+// list; the memory-card vehicles have 100, 26 000 and 130 000 raw trips
+// waiting (a full card imported and not yet entered). Each iteration saves
+// one trip; the aggregates report the median over the repetitions (target:
+// 50 ms). Through the window, every single save is timed as well: the end
+// prints its median and maximum for each card vehicle beside the bare side,
+// the writes of a save (logbook entry, raw trip marked) in one transaction
+// through the SQLCipher C API on the same handle. The time zone is set as the
+// program sets it at its start.
 
 #include "entry/Eingabemaske.h"
+#include "entry/RawTrips.h"
 #include "entry/TripSaver.h"
 
 #include "app/DBAccess.h"
 #include "app/global.h"
+#include "bench/support/BareSql.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TimeZone.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 
 namespace {
 
 constexpr int kEntries = 100000;
-constexpr int kNames = 300;
-constexpr int kRawTrips = 2000;
+constexpr int kNames = 5000;
+constexpr int kWaiting[] = {100, 26000, 130000}; // raw trips of the three card vehicles
 const QString kCarName = QStringLiteral("B-XY 42, Testwagen");
-constexpr int kDeviceId = 42;
+constexpr int kDeviceId = 42; // the card vehicle of the wrapper-level figures
 const QDateTime kFirstDeparture(QDate(2003, 1, 1), QTime(8, 0));
+
+QString cardCarName(int size) {
+    return QStringLiteral("C-AR %1, Kartenwagen").arg(kWaiting[size]);
+}
+int cardDeviceId(int size) {
+    return kDeviceId + size;
+}
 
 struct Fixture {
     QTemporaryDir dir;
     platform::FakeClock clock;
     int manualCar = 0;
-    int cardCar = 0;
+    int cardCars[3] = {};
     int nextSlot = 0; // hours after the last logbook entry
     int reference = 0;
-    qint64 nextRawTrip = 0;
+    qint64 nextRawTrip = 0; // of the largest card vehicle, for the wrapper-level figure
+    qint64 lastRawTrip = 0; // newest raw trip of the largest card vehicle
 };
+
+// Single saves through the window by card vehicle, in milliseconds.
+std::map<int, std::vector<double>>& singleSaves() {
+    static std::map<int, std::vector<double>> saves;
+    return saves;
+}
 
 void fillLogbook(int car, int startKm) {
     db::Transaction transaction(*gConnection);
@@ -68,7 +94,7 @@ void fillLists() {
     transaction.commit();
 }
 
-qint64 fillRawTrips(const QString& key, const QDateTime& after, int startKm) {
+qint64 fillRawTrips(const QString& key, const QDateTime& after, int startKm, int count) {
     db::Transaction transaction(*gConnection);
     db::Statement insert(*gConnection,
                          "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
@@ -76,7 +102,7 @@ qint64 fillRawTrips(const QString& key, const QDateTime& after, int startKm) {
                          "VALUES ('1234', ?, ?, ?, ?, ?, ?, 0, 'D', 'Name 00001', "
                          "'Name 00002', 'Name 00003', 0)");
     qint64 first = 0;
-    for (int i = 0; i < kRawTrips; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QDateTime start = after.addSecs(qint64(i + 1) * 3600);
         insert.execute(
             {start, start, startKm + i * 10, start.addSecs(1800), startKm + i * 10 + 10, key});
@@ -98,15 +124,18 @@ Fixture& fixture() {
         OpenDatabase();
         TDataBase data(fx->clock);
         fx->manualCar = data.InsertVehicle(kCarName, "01.01.2003", 10000, 0, "01.01.2002", 0, -1);
-        fx->cardCar = data.InsertVehicle("C-AR 7, Kartenwagen", "01.01.2003", 10000, 0,
-                                         "01.01.2002", 1, kDeviceId);
         fillLists();
         fillLogbook(fx->manualCar, 10000);
-        fillLogbook(fx->cardCar, 10000);
         fx->reference = 10000 + (kEntries - 1) * 10 + 10;
         const QDateTime lastDeparture = kFirstDeparture.addSecs(qint64(kEntries - 1) * 6 * 3600);
-        fx->nextRawTrip = fillRawTrips(CardVehicleKey(kDeviceId, "C-AR 7, Kartenwagen"),
-                                       lastDeparture, fx->reference);
+        for (int size = 0; size < 3; ++size) {
+            fx->cardCars[size] = data.InsertVehicle(cardCarName(size), "01.01.2003", 10000, 0,
+                                                    "01.01.2002", 1, cardDeviceId(size));
+            fillLogbook(fx->cardCars[size], 10000);
+            fx->nextRawTrip = fillRawTrips(CardVehicleKey(cardDeviceId(size), cardCarName(size)),
+                                           lastDeparture, fx->reference, kWaiting[size]);
+        }
+        fx->lastRawTrip = fx->nextRawTrip + kWaiting[2] - 1;
         gConnection->exec("UPDATE T_Optionen SET tFahrt=?, V=?", {12, 150});
         return fx;
     }();
@@ -127,9 +156,8 @@ void reloadLikeTheWindow(int car, bool cardMode) {
           "SELECT ID, Bezeichnung FROM T_Fahrer ORDER BY ID", "SELECT * FROM T_STAMMFAHRTEN"})
         benchmark::DoNotOptimize(gConnection->query(sql));
     if (cardMode)
-        benchmark::DoNotOptimize(gConnection->query(
-            "SELECT * FROM T_basis WHERE KFZid=? AND Art<>'M' AND bearbeitet=0 ORDER BY Startzeit",
-            {CardVehicleKey(kDeviceId, "C-AR 7, Kartenwagen")}));
+        benchmark::DoNotOptimize(entry::loadRawTripPage(
+            *gConnection, CardVehicleKey(cardDeviceId(2), cardCarName(2)), nullptr, 200));
 }
 
 entry::TripSnapshot manualSnapshot(Fixture& f) {
@@ -198,13 +226,13 @@ void BM_SaveAndReloadCard(benchmark::State& state) {
         s.fahrer = "keine Angabe";
         s.rawTrip = entry::RawTripRef{f.nextRawTrip, raw["Startkm"].asInt(), start};
         s.referenceKm = raw["Startkm"].asInt();
-        s.vehicleId = f.cardCar;
+        s.vehicleId = f.cardCars[2];
         if (!entry::saveTrip(*gConnection, dialogs, s).saved) {
             state.SkipWithError("raw trip refused");
             break;
         }
         ++f.nextRawTrip;
-        reloadLikeTheWindow(f.cardCar, true);
+        reloadLikeTheWindow(f.cardCars[2], true);
     }
 }
 
@@ -249,25 +277,60 @@ void BM_SaveAndReloadThroughWindow(benchmark::State& state) {
     window.close();
 }
 
-// Card mode through the window: each click saves the loaded raw trip, and the
-// reload lists the remaining raw trips (up to 2 000 here) and loads the next
-// one; listing them again is most of this figure.
+// Card mode through the window: each click saves the loaded raw trip, takes
+// it out of the list and loads the next one. Argument: index of the card
+// vehicle (100, 26 000 or 130 000 raw trips waiting).
 void BM_SaveRawTripThroughWindow(benchmark::State& state) {
     Fixture& f = fixture();
     platform::ScriptedDialogs dialogs;
-    gCurrentVehicleID = f.cardCar;
+    const int size = int(state.range(0));
+    gCurrentVehicleID = f.cardCars[size];
     TF_Eingabe window(dialogs, f.clock);
     window.show();
     auto* button = window.findChild<QPushButton*>("btSchliessenSpeichern");
+    std::vector<double>& saves = singleSaves()[kWaiting[size]];
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         button->click();
+        saves.push_back(bench::msOf(timer));
         if (!dialogs.failures().isEmpty()) {
             state.SkipWithError("raw trip refused");
             break;
         }
-        ++f.nextRawTrip;
     }
     window.close();
+}
+
+// The bare side of a save: its writes, one logbook entry and the mark of its
+// raw trip, in one transaction through the C API (the newest raw trips of the
+// largest card vehicle, which no other figure reaches).
+std::vector<double>& bareSaves() {
+    static std::vector<double> saves;
+    return saves;
+}
+
+void BM_BareSave(benchmark::State& state) {
+    Fixture& f = fixture();
+    sqlite3* db = gConnection->raw();
+    const bench::BareStatement begin{QStringLiteral("BEGIN"), {}};
+    const bench::BareStatement commit{QStringLiteral("COMMIT"), {}};
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bench::runBare(db, begin);
+        bench::runBare(
+            db, {QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, "
+                                "Start, Ziel, Art, Zweck, Kategorie, Fahrer, "
+                                "Bemerkung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {f.cardCars[2], QStringLiteral("2099-01-01 08:00:00"),
+                  QStringLiteral("2099-01-01 08:30:00"), 1, 2, 1, 2, 4, 1, 1, 1, QString()}});
+        bench::runBare(db, {QStringLiteral("UPDATE T_basis SET bearbeitet = ? WHERE ID = ? AND "
+                                           "bearbeitet = 0"),
+                            {-1, f.lastRawTrip--}});
+        bench::runBare(db, commit);
+        bareSaves().push_back(bench::msOf(timer));
+    }
 }
 
 // The two halves of the manual figure, and the floor under the save: one
@@ -284,7 +347,7 @@ void BM_SaveOnly(benchmark::State& state) {
 void BM_ReloadOnly(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state)
-        reloadLikeTheWindow(f.cardCar, true);
+        reloadLikeTheWindow(f.cardCars[2], true);
 }
 
 void BM_EmptyCommit(benchmark::State& state) {
@@ -305,7 +368,11 @@ void measured(benchmark::internal::Benchmark* b, int repetitions) {
 BENCHMARK(BM_SaveAndReloadManual)->Apply([](auto* b) { measured(b, 9); });
 BENCHMARK(BM_SaveAndReloadCard)->Apply([](auto* b) { measured(b, 9); });
 BENCHMARK(BM_SaveAndReloadThroughWindow)->Apply([](auto* b) { measured(b, 9); });
-BENCHMARK(BM_SaveRawTripThroughWindow)->Apply([](auto* b) { measured(b, 9); });
+BENCHMARK(BM_SaveRawTripThroughWindow)->Arg(0)->Arg(1)->Arg(2)->Apply([](auto* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+    b->ReportAggregatesOnly(true);
+});
+BENCHMARK(BM_BareSave)->Apply([](auto* b) { measured(b, 5); });
 BENCHMARK(BM_SaveOnly)->Apply([](auto* b) { measured(b, 5); });
 BENCHMARK(BM_ReloadOnly)->Apply([](auto* b) { measured(b, 5); });
 BENCHMARK(BM_EmptyCommit)->Apply([](auto* b) { measured(b, 5); });
@@ -313,11 +380,24 @@ BENCHMARK(BM_EmptyCommit)->Apply([](auto* b) { measured(b, 5); });
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::useProgramTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!singleSaves().empty()) {
+        const double bare = bench::median(bareSaves());
+        std::printf("\nsingle saves through the window (\"Speichern\" with the reload), card "
+                    "vehicles; bare: the writes of a save through the C API\n");
+        std::printf("%-18s %8s %12s %10s %10s %8s\n", "waiting raw trips", "saves", "median ms",
+                    "max ms", "bare ms", "ratio");
+        for (const auto& [waiting, saves] : singleSaves())
+            std::printf("%-18d %8zu %12.2f %10.2f %10.2f %8.2f\n", waiting, saves.size(),
+                        bench::median(saves), bench::maxOf(saves), bare,
+                        bare > 0 ? bench::median(saves) / bare : 0.0);
+        std::printf("target: median at most 50 ms\n");
+    }
     gConnection.reset();
     db::Connection::dropSharedHandle();
     return 0;

@@ -106,6 +106,29 @@ TEST_F(CardFileEraseTest, NeverGrowsTheFile) {
     EXPECT_FALSE(QFile::exists(dir.filePath("fehlt.txt")));
 }
 
+// With progress, each part is reported once it is written, up to the blocks
+// that the file holds.
+TEST_F(CardFileEraseTest, ReportsProgressPartByPart) {
+    writeCard(5000, 5000);
+    std::vector<std::pair<int, int>> reports;
+    card::EraseCardRecords(file, 6000, [&](int done, int total) {
+        reports.emplace_back(done, total);
+        // what is reported is in the file already
+        const QByteArray now = contents();
+        EXPECT_TRUE(block(now, done - 1) == QByteArray(card::kBlockSize, char(0xFF))) << done;
+        if (done < total) {
+            EXPECT_TRUE(block(now, done) == block(before, done)) << done;
+        }
+    });
+    ASSERT_GE(reports.size(), 2u) << "a full card is erased in parts";
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_GT(reports[i].first, reports[i - 1].first);
+    const int blocksInFile = int((before.size() - card::kDataStart) / card::kBlockSize);
+    EXPECT_EQ(reports.back(), std::make_pair(blocksInFile, blocksInFile));
+    EXPECT_EQ(contents().size(), before.size());
+    EXPECT_TRUE(card::ReadCardRecords(file).empty());
+}
+
 TEST(CardFileIo, DeviceErrorsBecomeCardFileErrors) {
     CardFileBuilder builder;
     for (int i = 0; i < 600; ++i)

@@ -2,6 +2,8 @@
 // import are completed into logbook entries.
 #include "EntryWindowFixture.h"
 
+#include "entry/RawTripModel.h"
+
 #include <QLabel>
 
 using entrytest::at;
@@ -233,4 +235,46 @@ TEST_F(CardEntryTest, ModeIsDecidedAgainAtEveryShow) {
     open(car);
     EXPECT_TRUE(f.cardMode());
     EXPECT_EQ(selectorStates, (std::vector<bool>{false, true, false, true, false}));
+}
+
+// A full card leaves far more raw trips than the grid shows: they are read as
+// the grid scrolls down to them, and a save takes only its trip out.
+TEST_F(CardEntryTest, LongListIsReadAsTheGridScrolls) {
+    const int bus = busWithLastTrip();
+    const int count = entry::RawTripModel::kPageSize + 5;
+    {
+        db::Transaction transaction(*gConnection);
+        for (int i = 0; i < count; ++i)
+            addRaw(key(),
+                   {at(3, 8).addSecs(i * 3600), 1030 + 10 * i, at(3, 8).addSecs(i * 3600 + 1800),
+                    1040 + 10 * i, "D", "Kunde A", "Besuch"});
+        transaction.commit();
+    }
+    open(bus);
+    auto* grid = w<QTableView>("StringGrid1");
+    EXPECT_EQ(grid->model()->rowCount(), entry::RawTripModel::kPageSize);
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), count);
+    EXPECT_EQ(rawCell(count - 1, 1), QString::number(1030 + 10 * (count - 1)));
+
+    QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton);
+    EXPECT_EQ(grid->model()->rowCount(), count - 1);
+    EXPECT_EQ(rawCell(0, 0), "03.06.2024 09:00");
+    EXPECT_EQ(edit("EAbfahrt")->displayText(), "09:00");
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// Trips stored by a card import while the window is open may be older than
+// those listed: the next save lists them all again and loads the oldest.
+TEST_F(CardEntryTest, TripsImportedMeanwhileAreListedAfterTheNextSave) {
+    const int bus = busWithLastTrip();
+    addRaw(key(), {at(3, 8), 1030, at(3, 9), 1060, "D", "Kunde A", "Besuch"});
+    addRaw(key(), {at(3, 12), 1080, at(3, 13), 1100, "D", "Kunde B", "Besuch"});
+    open(bus);
+    addRaw(key(), {at(3, 10), 1060, at(3, 11), 1080, "D", "Kunde C", "Besuch"});
+    QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton);
+    ASSERT_EQ(w<QTableView>("StringGrid1")->model()->rowCount(), 2);
+    EXPECT_EQ(edit("EAbfahrt")->displayText(), "10:00");
+    EXPECT_EQ(combo("Cbnach")->currentText(), "Kunde C");
 }

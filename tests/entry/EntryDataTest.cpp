@@ -6,6 +6,8 @@
 #include "entry/RawTrips.h"
 #include "entry/StandardTrips.h"
 
+#include <QRegularExpression>
+
 using entrytest::at;
 using entrytest::EntryWindowTest;
 
@@ -30,7 +32,7 @@ TEST_F(EntryDataTest, RawTripsOfTheVehicleKeyUnprocessedAndOldestFirst) {
     addRaw(CardVehicleKey(7, "AB-C 1, Bus alt"),
            {at(9, 6), 1, at(9, 7), 2}); // key no longer matches
 
-    const auto trips = entry::loadRawTrips(*gConnection, key);
+    const auto trips = entry::loadRawTripPage(*gConnection, key, nullptr, 100);
     ASSERT_EQ(trips.size(), 2u);
     EXPECT_EQ(*trips[0].start(), at(10, 8));
     EXPECT_EQ(trips[0].kind, "A");
@@ -49,7 +51,7 @@ TEST_F(EntryDataTest, RawTripGridCellsAndDriverOfTheCard) {
     addRaw(key, {at(5, 7), 1060, QVariant(), 0, "U", {}, {}, {}, 0, "333"});  // card unassigned
     addRaw(key, {at(6, 0), 1060, QVariant(QStringLiteral(" ")), 0, "X", {}, {}, {}, 0, "111"});
 
-    const auto trips = entry::loadRawTrips(*gConnection, key);
+    const auto trips = entry::loadRawTripPage(*gConnection, key, nullptr, 100);
     ASSERT_EQ(trips.size(), 4u);
     QStringList first;
     for (int c = 0; c < entry::kRawTripColumns; ++c)
@@ -64,6 +66,72 @@ TEST_F(EntryDataTest, RawTripGridCellsAndDriverOfTheCard) {
     EXPECT_FALSE(trips[3].arrival().has_value());             // the import's " " for no time
     EXPECT_EQ(entry::rawTripCell(trips[3], 0), "06.06.2024"); // midnight reads as the date
     EXPECT_EQ(trips[3].start()->time(), QTime(0, 0));
+}
+
+// Pages of any size, read one after the other, give the whole list: trips
+// without a start time first, equal start times by ID.
+TEST_F(EntryDataTest, RawTripPagesContinueWhereThePreviousEnded) {
+    cardVehicle(7, "AB-C 1, Bus", 1000);
+    const QString key = CardVehicleKey(7, "AB-C 1, Bus");
+    std::vector<qint64> expected(6);
+    expected[5] = addRaw(key, {at(12, 9), 1100, at(12, 10), 1150});
+    expected[2] = addRaw(key, {at(10, 8), 1000, at(10, 9), 1100});
+    addRaw(key, {at(10, 8), 1000, at(10, 9), 1100, "M"}); // marked point at the same time
+    expected[3] = addRaw(key, {at(10, 8), 1000, at(10, 9), 1100, "P"});
+    // trips whose card recorded no start time
+    const auto withoutStart = [&](qint64 id) {
+        gConnection->exec("UPDATE T_basis SET Startzeit=NULL WHERE ID=?", {id});
+        return id;
+    };
+    expected[0] = withoutStart(addRaw(key, {at(1, 1), 900, QVariant(), 0}));
+    expected[4] = addRaw(key, {at(10, 8), 1000, at(10, 9), 1100, ""});
+    withoutStart(
+        addRaw(key, {at(1, 1), 900, QVariant(), 0, "D", {}, {}, {}, 0, "1", -1})); // processed
+    expected[1] = withoutStart(addRaw(key, {at(1, 1), 950, QVariant(), 0}));
+
+    for (const int size : {1, 2, 4, 6, 7}) {
+        std::vector<entry::RawTrip> all;
+        for (;;) {
+            const auto page = entry::loadRawTripPage(*gConnection, key,
+                                                     all.empty() ? nullptr : &all.back(), size);
+            ASSERT_LE(int(page.size()), size);
+            all.insert(all.end(), page.begin(), page.end());
+            if (int(page.size()) < size)
+                break;
+        }
+        std::vector<qint64> ids;
+        for (const entry::RawTrip& trip : all)
+            ids.push_back(trip.id);
+        EXPECT_EQ(ids, expected) << "page size " << size;
+    }
+}
+
+// The oldest waiting trips and every following page come from the index of
+// the waiting trips in list order: no reading of other rows, no sorting.
+TEST_F(EntryDataTest, RawTripPagesAreReadFromTheIndexInListOrder) {
+    entry::RawTrip withTime;
+    withTime.startText = QStringLiteral("2024-06-03 08:00:00");
+    withTime.id = 5;
+    entry::RawTrip withoutTime;
+    withoutTime.startNull = true;
+    withoutTime.id = 5;
+    const std::pair<const entry::RawTrip*, db::Params> cases[] = {
+        {nullptr, {"1 - A", 1}},
+        {&withTime, {"1 - A", withTime.startText, withTime.id, 200}},
+        {&withoutTime, {"1 - A", withoutTime.id, 200}},
+    };
+    for (const auto& [after, params] : cases) {
+        db::Recordset plan = gConnection->query(
+            QStringLiteral("EXPLAIN QUERY PLAN ") + entry::rawTripPageSql(after), params);
+        QStringList details;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            details << plan["detail"].asString();
+        const QString text = details.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QRegularExpression("SEARCH TABLE T_basis AS b USING INDEX "
+                                                     "IX_basis_waiting \\(KFZid=\\?")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
+    }
 }
 
 TEST(KindLetterTest, CardLettersSelectTheTripKind) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+// A database written by an earlier version of the program gets what it lacks
+// of the current schema when it is opened (OpenDatabase).
+
+// Raw trips waiting to be entered: not processed and no marked point. This is
+// the condition of the partial index IX_basis_waiting; a statement that states
+// it in exactly this form (same constants, no bound values) lets the engine
+// answer from that small index instead of reading every raw trip.
+inline const QString kWaitingRawTripCondition =
+    QStringLiteral("bearbeitet = 0 AND (Art IS NULL OR Art <> 'M')");
+
+// Creates the indexes that databases of earlier versions lack. An index that
+// cannot be created (a read-only file) is left out: the program then works as
+// before, only slower, and the next open tries again.
+void AddMissingIndexes(db::Connection& connection);
