@@ -1,7 +1,8 @@
 #include "global.h"
 
+#include "db/PasswordSetting.h"
+
 #include <QDir>
-#include <QSettings>
 
 QString gWorkDir;
 bool gDatabasePresent = false;
@@ -23,8 +24,7 @@ QString DatabasePath() {
 }
 
 QString DatabasePassword(const QString& workDir) {
-    QSettings settings(QDir(workDir).filePath(QStringLiteral("travio.ini")), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Datenbank/Passwort"), QStringLiteral("Lemk")).toString();
+    return db::passwordSetting(workDir);
 }
 
 void OpenDatabase() {

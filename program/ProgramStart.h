@@ -8,6 +8,8 @@ class TF_Start;
 class TF_ueber;
 class TF_TR_V_OK;
 class TF_Eingabe;
+class TF_Datensicherung;
+class AutoBackup;
 
 namespace platform {
 class Clock;
@@ -38,6 +40,7 @@ public:
     TF_ueber& about() const { return *m_ueber; }
     TF_TR_V_OK& cardImport() const { return *m_cardImport; }
     TF_Eingabe& tripEntry() const { return *m_eingabe; }
+    TF_Datensicherung& backup() const { return *m_datensicherung; }
 
 private:
     void openDatabaseAhead();
@@ -52,6 +55,8 @@ private:
     std::unique_ptr<TF_Eingabe> m_eingabe;
     std::unique_ptr<TF_ueber> m_ueber;
     std::unique_ptr<TF_TR_V_OK> m_cardImport;
+    std::unique_ptr<TF_Datensicherung> m_datensicherung;
+    std::unique_ptr<AutoBackup> m_autoBackup;
 };
 
 // The program: production dialogs and clock, program start, message loop.
