@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kompaktor {
@@ -29,9 +30,22 @@ bool compactDatabase(const QString& database, const QString& password) {
     const QString temp = temporaryFileName(database);
     removeTemporary(temp);
 
+    // The engine handle must not outlive this run: after the rename it
+    // belongs to the old file, and a second run would reuse it.
+    struct DropHandle {
+        ~DropHandle() { db::Connection::dropSharedHandle(); }
+    } dropHandle;
+    db::Connection::dropSharedHandle();
     db::Connection source;
     source.open(database, password, db::Connection::Access::Exclusive);
     try {
+        // The connection may open files but not create them; an empty file
+        // is an empty database.
+        QFile empty(temp);
+        if (!empty.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            throw platform::FileError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden: %2")
+                                          .arg(temp, empty.errorString()));
+        empty.close();
         source.exec(QStringLiteral("ATTACH DATABASE ? AS kompakt KEY ?"), {temp, password});
         // The copy is thrown away when anything fails; it needs no journal
         // of its own and is flushed once at the end.
