@@ -40,6 +40,11 @@ void TF_Datensicherung::buildControls() {
     EDSVerz = new QLineEdit(this);
     EDSVerz->setObjectName(QStringLiteral("EDSVerz"));
     EDSVerz->setEnabled(false);
+    // The directory is only shown; its text stays as dark as in an active field.
+    QPalette palette = EDSVerz->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
+    EDSVerz->setPalette(palette);
     EDSVerz->setMinimumWidth(360);
     auto* label = new QLabel(QStringLiteral("&Datensicherungsverzeichnis:"), this);
     label->setBuddy(EDSVerz);
