@@ -68,6 +68,8 @@ void makeBackup(db::Connection& connection, const QString& password, const QStri
         connection.whileFileIsConsistent(
             [&] { platform::copyFileFlushed(database, part, progress.copied); });
     });
+    if (progress.checking)
+        progress.checking();
     if (const auto fault = db::checkDatabaseFile(part, password, {}, progress.checking)) {
         removeQuietly(part);
         throw BackupError(QStringLiteral("Die Kopie ist nicht in Ordnung. %1").arg(*fault));
@@ -87,6 +89,8 @@ void restoreDatabase(const QString& source, const QString& database, const QStri
         platform::removeIfPresent(part);
         platform::copyFileFlushed(source, part, progress.copied);
     });
+    if (progress.checking)
+        progress.checking();
     if (const auto fault =
             db::checkDatabaseFile(part, password, schemaProbes(), progress.checking)) {
         removeQuietly(part);

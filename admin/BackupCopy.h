@@ -23,8 +23,9 @@ private:
     QString m_message;
 };
 
-// Keeps a progress display alive: bytes copied so far of the total, and a
-// tick now and then while a file is checked.
+// Keeps a progress display alive: bytes copied so far of the total; a tick
+// when the check of the copy starts and now and then while it runs (the
+// engine's integrity check of all tables is one long step without ticks).
 struct Progress {
     std::function<void(qint64 done, qint64 total)> copied;
     std::function<void()> checking;

@@ -29,6 +29,7 @@ backup::Progress BackupProgress::callbacks() {
 void BackupProgress::copied(qint64 done, qint64 total) {
     if (!m_dialog)
         return;
+    m_total = total;
     m_dialog->setRange(0, 100);
     m_dialog->setValue(total > 0 ? int(done * 100 / total) : 100);
     keepAlive();
@@ -41,6 +42,13 @@ void BackupProgress::checking() {
         m_dialog->setLabelText(m_dialog->labelText() +
                                QStringLiteral("\nDie Kopie wird geprüft …"));
         m_dialog->setRange(0, 0); // no fraction is known while the file is checked
+        // The check runs as one long step: show the window before it when
+        // it will take a while, and let it paint.
+        if (m_total >= kLargeFileBytes && !m_shown) {
+            m_dialog->show();
+            m_shown = true;
+            m_sinceEvents.invalidate();
+        }
     }
     keepAlive();
 }
@@ -50,7 +58,7 @@ void BackupProgress::keepAlive() {
         m_dialog->show();
         m_shown = true;
     }
-    if (m_shown && m_sinceEvents.elapsed() >= 50) {
+    if (m_shown && (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= 50)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_sinceEvents.restart();
     }

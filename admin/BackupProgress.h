@@ -23,6 +23,8 @@ public:
     bool wasShown() const { return m_shown; }
 
     static constexpr int kMomentMs = 700;
+    // The check of a copy this large takes more than a moment for sure.
+    static constexpr qint64 kLargeFileBytes = 16 * 1024 * 1024;
 
 private:
     void copied(qint64 done, qint64 total);
@@ -33,4 +35,5 @@ private:
     QElapsedTimer m_started;
     QElapsedTimer m_sinceEvents;
     bool m_shown = false;
+    qint64 m_total = 0;
 };

@@ -43,8 +43,9 @@ bool compactDatabase(const QString& database, const QString& password) {
         // is an empty database.
         QFile empty(temp);
         if (!empty.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-            throw platform::FileError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden: %2")
-                                          .arg(temp, empty.errorString()));
+            throw platform::FileError(
+                QStringLiteral("Die Datei „%1“ kann nicht angelegt werden: %2")
+                    .arg(temp, empty.errorString()));
         empty.close();
         source.exec(QStringLiteral("ATTACH DATABASE ? AS kompakt KEY ?"), {temp, password});
         // The copy is thrown away when anything fails; it needs no journal

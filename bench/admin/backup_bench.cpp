@@ -108,11 +108,10 @@ int main(int argc, char** argv) {
         gWorkDir = work.path();
         OpenDatabase();
         QElapsedTimer timer;
-        QElapsedTimer copyTimer;
         double copyPart = 0;
         backup::Progress progress;
-        progress.checking = [&] {
-            if (copyPart == 0)
+        progress.copied = [&](qint64 done, qint64 total) {
+            if (done == total)
                 copyPart = seconds(timer);
         };
         timer.start();
@@ -122,8 +121,8 @@ int main(int argc, char** argv) {
                     total / cp);
         std::printf("  of which the consistent copy:  %7.2f s = %.1f x cp\n", copyPart,
                     copyPart / cp);
-        std::printf("  and the check of the copy:     %7.2f s (integrity check)\n",
-                    total - copyPart);
+        std::printf("  and the check of the copy:     %7.2f s = %.1f x cp (integrity check)\n",
+                    total - copyPart, (total - copyPart) / cp);
         gConnection = std::make_shared<db::Connection>();
         db::Connection::dropSharedHandle();
     }

@@ -31,9 +31,7 @@ protected:
         QFile file(QDir(backupDir.path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QStringList files() const {
-        return QDir(backupDir.path()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList files() const { return QDir(backupDir.path()).entryList(QDir::Files, QDir::Name); }
     void endProgram() {
         AutoBackup automatic(dialogs, clock);
         automatic.runOnEnd();
@@ -68,8 +66,7 @@ TEST_F(AutoBackupTest, BackupIsMadeWhenTheNewestIsOlderThanAWeek) {
         EXPECT_EQ(files().contains(autoName), c.made);
     }
     // The backup made is a sound copy of the database.
-    EXPECT_EQ(countIn(QDir(backupDir.path()).filePath(autoName), "SELECT count(*) FROM T_KFZ"),
-              1);
+    EXPECT_EQ(countIn(QDir(backupDir.path()).filePath(autoName), "SELECT count(*) FROM T_KFZ"), 1);
     EXPECT_TRUE(dialogs.calls().empty());
 }
 

@@ -124,8 +124,8 @@ TEST_F(DatensicherungTest, ChosenDirectoryEndsWithOneSeparatorAndIsStoredOnlyByS
         QString shown;
     };
     const QString dir = backupDir.path();
-    for (const Case& c : {Case{dir, dir + "/"}, Case{dir + "/", dir + "/"}, Case{"/", "/"},
-                          Case{"", dir + "/"}}) {
+    for (const Case& c :
+         {Case{dir, dir + "/"}, Case{dir + "/", dir + "/"}, Case{"/", "/"}, Case{"", dir + "/"}}) {
         SCOPED_TRACE(c.answer.toStdString());
         TF_Datensicherung& w = show();
         dialogs.answerDirectory(c.answer);
@@ -185,7 +185,8 @@ TEST_F(DatensicherungTest, UnusableBackupIsRefusedWithItsReasonAndTheDatabaseSta
         QString reason;
     };
     const Case cases[] = {
-        {"another password", [&] { return QFile::copy(saved, candidate) && rekey(candidate, "Lemk", "anders"); },
+        {"another password",
+         [&] { return QFile::copy(saved, candidate) && rekey(candidate, "Lemk", "anders"); },
          "Datenbankpasswort"},
         {"not a database",
          [&] {

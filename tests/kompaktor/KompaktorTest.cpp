@@ -1,7 +1,7 @@
 #include "kompaktor/KompaktorFenster.h"
 
-#include "kompaktor/Compactor.h"
 #include "app/global.h"
+#include "kompaktor/Compactor.h"
 #include "tests/support/DatabaseFile.h"
 #include "tests/support/WorkDir.h"
 
@@ -52,10 +52,10 @@ TEST_F(KompaktorTest, CompactsIntoTheSameFileWithTheSamePasswordAndData) {
     EXPECT_TRUE(window->Label1->wordWrap());
     EXPECT_EQ(window->Button1->accessibleName(), "Start");
     // Many entries, most of them deleted again: free space to reclaim.
-    ASSERT_TRUE(execIn(database(),
-                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<20000) "
-                       "INSERT INTO T_vemo (KFZ, Bemerkung) SELECT 1, printf('%0200d', x) FROM c;"
-                       "DELETE FROM T_vemo WHERE ID > 1000;"));
+    ASSERT_TRUE(execIn(
+        database(), "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<20000) "
+                    "INSERT INTO T_vemo (KFZ, Bemerkung) SELECT 1, printf('%0200d', x) FROM c;"
+                    "DELETE FROM T_vemo WHERE ID > 1000;"));
     const qint64 before = QFileInfo(database()).size();
     const auto entries = count("SELECT count(*) FROM T_vemo");
     const auto lastId = count("SELECT seq FROM sqlite_sequence WHERE name='T_vemo'");
@@ -148,9 +148,9 @@ TEST_F(KompaktorTest, UsesThePasswordSettingSharedWithTravio) {
 }
 
 TEST_F(KompaktorTest, DamagedDatabaseIsReportedAndLeftAsItWas) {
-    ASSERT_TRUE(execIn(database(),
-                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<3000) "
-                       "INSERT INTO T_vemo (KFZ, Bemerkung) SELECT 1, printf('%0100d', x) FROM c;"));
+    ASSERT_TRUE(execIn(
+        database(), "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<3000) "
+                    "INSERT INTO T_vemo (KFZ, Bemerkung) SELECT 1, printf('%0100d', x) FROM c;"));
     QFile file(database());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.seek(file.size() / 2));

@@ -39,18 +39,18 @@ bool makeDatabase(const QString& file, int entries, int deleted) {
     if (!QFile::copy(QStringLiteral(TRAVIO_DELIVERED_DB), file))
         return false;
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray sql =
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<" +
-        QByteArray::number((entries + deleted) * 2) +
-        ") INSERT INTO T_vemo (KFZ, km_ab, km_an, Bemerkung) "
-        "SELECT 1, x, x+10, printf('Fahrt %08d', x) FROM c;"
-        "DELETE FROM T_vemo WHERE ID % 3 = 0;";
+    const QByteArray sql = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<" +
+                           QByteArray::number((entries + deleted) * 2) +
+                           ") INSERT INTO T_vemo (KFZ, km_ab, km_an, Bemerkung) "
+                           "SELECT 1, x, x+10, printf('Fahrt %08d', x) FROM c;"
+                           "DELETE FROM T_vemo WHERE ID % 3 = 0;";
     if (!execIn(file, sql.constData(), kPassword))
         return false;
     // Keep exactly entries rows (the opening entry of the sample vehicle included).
     const QByteArray trim =
         "DELETE FROM T_vemo WHERE ID IN (SELECT ID FROM T_vemo ORDER BY ID DESC LIMIT max(0, "
-        "(SELECT count(*) FROM T_vemo) - " + QByteArray::number(entries) + "));";
+        "(SELECT count(*) FROM T_vemo) - " +
+        QByteArray::number(entries) + "));";
     return execIn(file, trim.constData(), kPassword) && entriesIn(file) == entries;
 }
 
@@ -62,7 +62,7 @@ int child(const QStringList& args) {
     try {
         if (what == QLatin1String("compact"))
             return kompaktor::compactDatabase(QDir(dir).filePath(kDatabaseFileName), kPassword) ? 0
-                                                                                                 : 2;
+                                                                                                : 2;
         if (what == QLatin1String("restore")) {
             // As travio does it: the database is held open while the user restores.
             gWorkDir = dir;

@@ -30,13 +30,11 @@ protected:
     void SetUp() override {
         WorkDirTest::SetUp();
         ASSERT_TRUE(backupDir.isValid());
-        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())
-            ->setDialogs(&dialogs);
+        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())->setDialogs(&dialogs);
     }
     void TearDown() override {
         program.reset();
-        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())
-            ->setDialogs(nullptr);
+        static_cast<ErrorReportingApplication*>(QCoreApplication::instance())->setDialogs(nullptr);
         WorkDirTest::TearDown();
     }
     static void releaseDatabase() {
@@ -49,9 +47,7 @@ protected:
         program->run();
         return *program;
     }
-    QString backupFile(const QString& name) const {
-        return QDir(backupDir.path()).filePath(name);
-    }
+    QString backupFile(const QString& name) const { return QDir(backupDir.path()).filePath(name); }
     static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     const platform::Drives drives;

@@ -13,8 +13,8 @@ inline std::optional<qint64> countIn(const QString& file, const char* sql,
                                      const QString& password = QStringLiteral("Lemk")) {
     sqlite3* db = nullptr;
     std::optional<qint64> result;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         const QByteArray key = password.toUtf8();
         sqlite3_key(db, key.constData(), int(key.size()));
         sqlite3_stmt* stmt = nullptr;
