@@ -551,6 +551,7 @@ void THauptform::BtEndeClick() {
         } catch (const db::DbError& error) {
             m_dialogs.message(error.message(), platform::Icon::Error);
         }
+        Q_EMIT ending();
     }
     close();
 }

@@ -83,6 +83,11 @@ public Q_SLOTS:
     // The trip entry keeps the selected vehicle fixed while it is open.
     void setVehicleSelectorEnabled(bool enabled);
 
+Q_SIGNALS:
+    // The user ends the program ("Travio beenden") with the database open:
+    // what must happen before the end (the automatic backup) runs now.
+    void ending();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,9 @@
 #include "global.h"
 
 #include "SchemaUpdate.h"
+#include "db/PasswordSetting.h"
 
 #include <QDir>
-#include <QSettings>
 
 QString gWorkDir;
 bool gDatabasePresent = false;
@@ -25,8 +25,7 @@ QString DatabasePath() {
 }
 
 QString DatabasePassword(const QString& workDir) {
-    QSettings settings(QDir(workDir).filePath(QStringLiteral("travio.ini")), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Datenbank/Passwort"), QStringLiteral("Lemk")).toString();
+    return db::passwordSetting(workDir);
 }
 
 void OpenDatabase() {

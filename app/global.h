@@ -9,10 +9,10 @@
 
 // Program-wide state shared by the windows. Nothing else is global.
 
-extern QString gWorkDir;         // directory of the database file
-extern bool gDatabasePresent;    // travio.mdb existed at the main window's first show
+extern QString gWorkDir;      // directory of the database file
+extern bool gDatabasePresent; // travio.mdb existed at the main window's first show
 extern std::shared_ptr<db::Connection> gConnection; // every statement runs on it
-extern int gCurrentVehicleID;    // T_KFZ.ID of the vehicle selected in the main window
+extern int gCurrentVehicleID; // T_KFZ.ID of the vehicle selected in the main window
 
 // The open vehicles in KZuFzg order; index i of each array is the same vehicle.
 extern int gVehicleCount;
@@ -30,8 +30,7 @@ inline const QString kDatabaseFileName = QStringLiteral("travio.mdb");
 // gWorkDir + "/" + travio.mdb
 QString DatabasePath();
 
-// The database password: travio.ini in the working directory, group
-// "Datenbank", key "Passwort"; "Lemk" when the setting is absent.
+// The database password setting (db::passwordSetting), shared with kompaktor.
 QString DatabasePassword(const QString& workDir);
 
 // Replaces gConnection with a new connection to the database in gWorkDir.

@@ -79,8 +79,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, i));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                              sqlite3_column_bytes(stmt, i)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
                                    sqlite3_column_bytes(stmt, i)));
@@ -166,6 +167,26 @@ sqlite3* Connection::raw() const {
     if (!m_handle)
         throw DbError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet."));
     return m_handle->db;
+}
+
+void Connection::whileFileIsConsistent(const std::function<void()>& work) {
+    sqlite3* db = raw();
+    if (!sqlite3_get_autocommit(db))
+        throw DbError(QStringLiteral("Die Datenbank wird gerade geschrieben."));
+    // A write-ahead log would hold committed pages outside the file.
+    Recordset mode = query(QStringLiteral("PRAGMA journal_mode"));
+    if (!mode.isEmpty() &&
+        mode.field(0).value().toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        execRaw(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    execRaw(db, "BEGIN");
+    try {
+        execRaw(db, "SELECT count(*) FROM sqlite_master");
+        work();
+    } catch (...) {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execRaw(db, "COMMIT");
 }
 
 void Connection::dropSharedHandle() {

@@ -1,6 +1,8 @@
 #include "ProgramStart.h"
 
 #include "admin/OptionenMaske.h"
+#include "admin/AutoBackup.h"
+#include "admin/Datensicherung.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -69,6 +71,11 @@ void ProgramStart::createWindows() {
                      &THauptform::setVehicleSelectorEnabled);
     m_start = std::make_unique<TF_Start>();
     m_cardImport = std::make_unique<TF_TR_V_OK>(m_dialogs, m_clock, m_drives, m_hauptform.get());
+    // Not a child of the main window: it stays usable while that is disabled.
+    m_datensicherung = std::make_unique<TF_Datensicherung>(m_dialogs, m_clock);
+    m_autoBackup = std::make_unique<AutoBackup>(m_dialogs, m_clock, m_hauptform.get());
+    QObject::connect(m_hauptform.get(), &THauptform::ending, m_hauptform.get(),
+                     [this] { m_autoBackup->runOnEnd(); });
     m_ueber = std::make_unique<TF_ueber>();
     m_travioDatei = std::make_unique<TF_Travio_Datei>(m_dialogs, m_drives, m_hauptform.get());
     m_speicherkarte =
@@ -95,6 +102,7 @@ void ProgramStart::createWindows() {
     targets.vehicles = m_kfz.get();
     targets.drivers = m_fahrer.get();
     targets.options = m_optionen.get();
+    targets.backup = m_datensicherung.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
 }

@@ -15,6 +15,8 @@ class TF_KFZNeu;
 class TF_vemo_Verbindung;
 class TF_Fahrer;
 class TF_Optionen;
+class TF_Datensicherung;
+class AutoBackup;
 
 namespace platform {
 class Clock;
@@ -58,6 +60,7 @@ public:
     TF_vemo_Verbindung& connectionSettings() const { return *m_vemoVerbindung; }
     TF_Fahrer& drivers() const { return *m_fahrer; }
     TF_Optionen& options() const { return *m_optionen; }
+    TF_Datensicherung& backup() const { return *m_datensicherung; }
 
 private:
     void openDatabaseAhead();
@@ -81,6 +84,8 @@ private:
     std::unique_ptr<TF_vemo_Verbindung> m_vemoVerbindung;
     std::unique_ptr<TF_Fahrer> m_fahrer;
     std::unique_ptr<TF_Optionen> m_optionen;
+    std::unique_ptr<TF_Datensicherung> m_datensicherung;
+    std::unique_ptr<AutoBackup> m_autoBackup;
 };
 
 // The program: production dialogs and clock, program start, message loop.

@@ -1,0 +1,118 @@
+#include "BackupCopy.h"
+
+#include "db/Connection.h"
+#include "db/FileCheck.h"
+#include "platform/SafeFile.h"
+
+#include <QFileInfo>
+
+namespace backup {
+
+namespace {
+
+// Runs a file or database step; its error becomes a BackupError.
+template <class Step> void run(Step&& step) {
+    try {
+        step();
+    } catch (const platform::FileError& error) {
+        throw BackupError(error.message());
+    } catch (const db::DbError& error) {
+        throw BackupError(error.message());
+    }
+}
+
+void removeQuietly(const QString& path) {
+    try {
+        platform::removeIfPresent(path);
+    } catch (const platform::FileError&) {
+    }
+}
+
+} // namespace
+
+const QStringList& schemaProbes() {
+    static const QStringList probes = {
+        QStringLiteral("SELECT ID, KZuFzg, AnfKM, InspKM, InspDat, Eingabeart, KFZID, "
+                       "Abgeschlossen FROM T_KFZ LIMIT 0"),
+        QStringLiteral("SELECT ID, KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, Zweck, "
+                       "Kategorie, Fahrer, Bemerkung FROM T_vemo LIMIT 0"),
+        QStringLiteral("SELECT ID, CFID, Einlesedat, Startzeit, Startkm, Zielzeit, Zielkm, KFZid, "
+                       "CF, Art, Ort, Grund, Kat, bearbeitet FROM T_basis LIMIT 0"),
+        QStringLiteral("SELECT ID, Zeit, KM, Bemerkung, Fahrer, KFZ FROM T_Merkpunkte LIMIT 0"),
+        QStringLiteral("SELECT ID, CF, Fahrer FROM T_CF LIMIT 0"),
+        QStringLiteral("SELECT ID, Bezeichnung, Bemerkung FROM T_Fahrer LIMIT 0"),
+        QStringLiteral("SELECT ID, Bezeichnung FROM T_Orte LIMIT 0"),
+        QStringLiteral("SELECT ID, Bezeichnung FROM T_Zweck LIMIT 0"),
+        QStringLiteral("SELECT ID, Bezeichnung FROM T_Kategorie LIMIT 0"),
+        QStringLiteral("SELECT ID, Abkuerzung, Bezeichnung FROM T_ART LIMIT 0"),
+        QStringLiteral("SELECT ID, Von, Nach, KM, Zweck, Kategorie, Art FROM T_STAMMFAHRTEN "
+                       "LIMIT 0"),
+        QStringLiteral("SELECT ID, lKFZ, KFZ, Fensterpos_X, Fensterpos_Y, Muster, tFahrt, V, "
+                       "Betriebssystem, Schnittstelle, CF_Pfad, DS_Pfad FROM T_Optionen LIMIT 0"),
+        QStringLiteral("SELECT ID, AbDat, AnDat, Von, Nach, km_ab, km_an, KFZ, Fahrer, Zweck, "
+                       "Kategorie, Art, Bemerkung FROM T_FILTER LIMIT 0"),
+    };
+    return probes;
+}
+
+QString partFile(const QString& target) {
+    return target + QStringLiteral(".part");
+}
+
+void makeBackup(db::Connection& connection, const QString& password, const QString& target,
+                const Progress& progress) {
+    const QString part = partFile(target);
+    run([&] {
+        platform::removeIfPresent(part);
+        const QString database = connection.path();
+        connection.whileFileIsConsistent(
+            [&] { platform::copyFileFlushed(database, part, progress.copied); });
+    });
+    if (progress.checking)
+        progress.checking();
+    if (const auto fault = db::checkDatabaseFile(part, password, {}, progress.checking)) {
+        removeQuietly(part);
+        throw BackupError(QStringLiteral("Die Kopie ist nicht in Ordnung. %1").arg(*fault));
+    }
+    try {
+        run([&] { platform::replaceFile(part, target); });
+    } catch (...) {
+        removeQuietly(part);
+        throw;
+    }
+}
+
+void restoreDatabase(const QString& source, const QString& database, const QString& password,
+                     const ConnectionHooks& hooks, const Progress& progress) {
+    const QString part = partFile(database);
+    run([&] {
+        platform::removeIfPresent(part);
+        platform::copyFileFlushed(source, part, progress.copied);
+    });
+    if (progress.checking)
+        progress.checking();
+    if (const auto fault =
+            db::checkDatabaseFile(part, password, schemaProbes(), progress.checking)) {
+        removeQuietly(part);
+        throw BackupError(QStringLiteral("Die Datei „%1“ ist keine brauchbare Datensicherung. %2")
+                              .arg(QFileInfo(source).fileName(), *fault));
+    }
+    if (hooks.close)
+        hooks.close();
+    try {
+        // A journal left beside the old file must never be played into the new one.
+        run([&] {
+            platform::removeIfPresent(database + QStringLiteral("-journal"));
+            platform::replaceFile(part, database);
+        });
+    } catch (...) {
+        removeQuietly(part);
+        if (hooks.open)
+            hooks.open();
+        throw;
+    }
+    if (hooks.open)
+        hooks.open();
+}
+
+} // namespace backup

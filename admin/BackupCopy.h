@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+namespace db {
+class Connection;
+}
+
+// Making and restoring checked backups of the database file.
+namespace backup {
+
+// A backup or restore that failed or was refused; the German message says why.
+class BackupError : public std::runtime_error {
+public:
+    explicit BackupError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Keeps a progress display alive: bytes copied so far of the total; a tick
+// when the check of the copy starts and now and then while it runs (the
+// engine's integrity check of all tables is one long step without ticks).
+struct Progress {
+    std::function<void(qint64 done, qint64 total)> copied;
+    std::function<void()> checking;
+};
+
+// One statement per table of the logbook naming all its columns; a file
+// where one of them does not prepare lacks part of the schema.
+const QStringList& schemaProbes();
+
+// The file a copy is written to before it takes the place of target.
+QString partFile(const QString& target);
+
+// Copies the open database into target: taken while no write can happen,
+// written beside target, checked (opens with the password, integrity
+// check), then renamed to target. Throws BackupError; target is then as
+// it was before.
+void makeBackup(db::Connection& connection, const QString& password, const QString& target,
+                const Progress& progress = {});
+
+// What a restore does with the database's connection around the replacement.
+struct ConnectionHooks {
+    std::function<void()> close; // let go of the database file
+    std::function<void()> open;  // open it again (the new one, or the old after a failure)
+};
+
+// Replaces the database file with the backup source: copied beside the
+// database, checked (password, integrity, every table), then the connection
+// is closed, the file replaced in one step and the connection opened again.
+// Throws BackupError; the database is then as it was before.
+void restoreDatabase(const QString& source, const QString& database, const QString& password,
+                     const ConnectionHooks& hooks = {}, const Progress& progress = {});
+
+} // namespace backup

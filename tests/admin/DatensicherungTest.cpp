@@ -1,0 +1,263 @@
+#include "admin/Datensicherung.h"
+
+#include "admin/BackupCopy.h"
+#include "app/ErrorReporter.h"
+#include "app/global.h"
+#include "tests/support/DatabaseFile.h"
+#include "tests/support/WorkDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kBackupDone = QStringLiteral("Die Datensicherung war erfolgreich.");
+const QString kRestoreDone = QStringLiteral("Die Rücksicherung war erfolgreich.");
+const QString kCopyFailed = QStringLiteral("Fehler beim Kopieren");
+const QString kNotRestored = QStringLiteral("Die Rücksicherung wurde nicht ausgeführt.");
+// The fixture's clock: 3 June 2024, 09:00:00.
+const QString kBackupName = QStringLiteral("20240603_090000.sav");
+
+int vehiclesIn(const QString& file) {
+    return int(countIn(file, "SELECT count(*) FROM T_KFZ").value_or(-1));
+}
+
+class DatensicherungTest : public testsupport::WorkDirTest {
+protected:
+    void SetUp() override {
+        WorkDirTest::SetUp();
+        ErrorReporter::setDialogs(&dialogs);
+        ASSERT_TRUE(backupDir.isValid());
+        storeDirectory(backupDir.path() + "/");
+    }
+    void TearDown() override {
+        window.reset();
+        ErrorReporter::setDialogs(nullptr);
+        WorkDirTest::TearDown();
+    }
+
+    void storeDirectory(const QString& dir) {
+        gConnection->exec("UPDATE T_Optionen SET DS_Pfad=?", {dir});
+    }
+    QString storedDirectory() { return scalar("SELECT DS_Pfad FROM T_Optionen").toString(); }
+    void addVehicle(const QString& name) {
+        gConnection->exec("INSERT INTO T_KFZ (KZuFzg, AnfKM) VALUES (?, 0)", {name});
+    }
+    int vehicles() { return rowCount("T_KFZ"); }
+
+    TF_Datensicherung& show() {
+        window = std::make_unique<TF_Datensicherung>(dialogs, clock);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QString backupPath(const QString& name = kBackupName) const {
+        return QDir(backupDir.path()).filePath(name);
+    }
+    // A backup of the database as it is now, through the window.
+    QString backUp() {
+        dialogs.expectMessage(kBackupDone);
+        click(show().BtSicherung);
+        return backupPath();
+    }
+
+    QTemporaryDir backupDir;
+    std::unique_ptr<TF_Datensicherung> window;
+};
+
+TEST_F(DatensicherungTest, BackupIsACheckedCopyOfTheOpenDatabaseNamedAfterItsTime) {
+    addVehicle("B-XY 1, Kombi");
+    TF_Datensicherung& w = show();
+    EXPECT_EQ(w.windowTitle(), "Datensicherung");
+    EXPECT_EQ(w.EDSVerz->text(), backupDir.path() + "/");
+    EXPECT_FALSE(w.EDSVerz->isEnabled());
+    ASSERT_TRUE(w.BtSicherung->isEnabled());
+
+    dialogs.expectMessage(kBackupDone);
+    click(w.BtSicherung);
+    // Copied while this program holds the database, opens with the password.
+    EXPECT_EQ(vehiclesIn(backupPath()), 2);
+    EXPECT_EQ(countIn(backupPath(), "SELECT count(*) FROM T_vemo"), rowCount("T_vemo"));
+    EXPECT_FALSE(QFile::exists(backup::partFile(backupPath())));
+    EXPECT_FALSE(w.isVisible());
+    // The program goes on working on its database.
+    addVehicle("B-XY 2, Kombi");
+    EXPECT_EQ(vehicles(), 3);
+}
+
+TEST_F(DatensicherungTest, SecondBackupInTheSameSecondAsksBeforeReplacing) {
+    const QString first = backUp();
+    addVehicle("B-XY 1, Kombi");
+
+    dialogs.answerQuestion(false, "bereits vorhanden");
+    dialogs.expectMessage(kCopyFailed);
+    click(show().BtSicherung);
+    EXPECT_EQ(vehiclesIn(first), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    dialogs.answerQuestion(true, "bereits vorhanden");
+    dialogs.expectMessage(kBackupDone);
+    click(window->BtSicherung);
+    EXPECT_EQ(vehiclesIn(first), 2);
+    ASSERT_GE(dialogs.calls().size(), 2u);
+    EXPECT_TRUE(dialogs.calls()[1].defaultNo);
+}
+
+TEST_F(DatensicherungTest, BackupThatCannotBeWrittenSaysSoAndLeavesTheWindowOpen) {
+    storeDirectory(backupDir.path() + "/fehlt/");
+    dialogs.expectMessage(kCopyFailed);
+    click(show().BtSicherung);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(dialogs.messages().value(0).contains("fehlt"));
+    EXPECT_EQ(dialogs.calls().at(0).icon, platform::Icon::Error);
+    EXPECT_TRUE(QDir(backupDir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DatensicherungTest, ChosenDirectoryEndsWithOneSeparatorAndIsStoredOnlyBySchliessen) {
+    struct Case {
+        QString answer;
+        QString shown;
+    };
+    const QString dir = backupDir.path();
+    for (const Case& c :
+         {Case{dir, dir + "/"}, Case{dir + "/", dir + "/"}, Case{"/", "/"}, Case{"", dir + "/"}}) {
+        SCOPED_TRACE(c.answer.toStdString());
+        TF_Datensicherung& w = show();
+        dialogs.answerDirectory(c.answer);
+        click(w.BtAendern);
+        EXPECT_EQ(w.EDSVerz->text(), c.shown);
+        EXPECT_EQ(dialogs.calls().back().title, TF_Datensicherung::kChooseDirectoryTitle);
+    }
+    // Closed by the window's own close: the directory is not stored.
+    dialogs.answerDirectory(dir + "/anders");
+    click(window->BtAendern);
+    window->close();
+    EXPECT_EQ(storedDirectory(), dir + "/");
+    // "Schliessen" stores it, and the window shows it next time.
+    show();
+    dialogs.answerDirectory(dir + "/anders");
+    click(window->BtAendern);
+    click(window->btSchliessen);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(storedDirectory(), dir + "/anders/");
+    window->show();
+    EXPECT_EQ(window->EDSVerz->text(), dir + "/anders/");
+}
+
+TEST_F(DatensicherungTest, RestoreReplacesTheDatabaseAndTheProgramWorksOnTheRestoredData) {
+    const QString saved = backUp();
+    addVehicle("B-XY 1, Kombi");
+    ASSERT_EQ(vehicles(), 2);
+
+    TF_Datensicherung& w = show();
+    dialogs.answerOpenFile(saved);
+    dialogs.answerQuestion(true, kBackupName);
+    dialogs.expectMessage(kRestoreDone);
+    click(w.BtRueckSicherung);
+    // The chooser starts in the backup directory.
+    EXPECT_EQ(dialogs.calls().at(1).title, "Datensicherung zurücksichern");
+    EXPECT_EQ(dialogs.calls().at(1).text, backupDir.path() + "/");
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(gConnection->isOpen());
+    EXPECT_EQ(vehicles(), 1);
+    EXPECT_FALSE(QFile::exists(backup::partFile(path(kDatabaseFileName))));
+    EXPECT_EQ(vehiclesIn(saved), 1) << "the backup itself stays as it was";
+
+    // A backup after the restore copies the restored database from gWorkDir.
+    addVehicle("B-XY 2, Kombi");
+    clock.advance(1000);
+    dialogs.expectMessage(kBackupDone);
+    click(w.BtSicherung);
+    EXPECT_EQ(vehiclesIn(backupPath("20240603_090001.sav")), 2);
+}
+
+TEST_F(DatensicherungTest, UnusableBackupIsRefusedWithItsReasonAndTheDatabaseStays) {
+    const QString saved = backUp();
+    const QString candidate = backupPath("20240101_120000.sav");
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"another password",
+         [&] { return QFile::copy(saved, candidate) && rekey(candidate, "Lemk", "anders"); },
+         "Datenbankpasswort"},
+        {"not a database",
+         [&] {
+             QFile f(candidate);
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096;
+         },
+         "Datenbankpasswort"},
+        {"damaged",
+         [&] {
+             QFile::copy(saved, candidate);
+             QFile f(candidate);
+             if (!f.open(QIODevice::ReadWrite) || !f.seek(f.size() / 2))
+                 return false;
+             return f.write(QByteArray(2048, '\x5a')) == 2048;
+         },
+         "beschädigt"},
+        {"lacks a table",
+         [&] { return QFile::copy(saved, candidate) && execIn(candidate, "DROP TABLE T_vemo"); },
+         "nicht alle Tabellen"},
+    };
+    addVehicle("B-XY 1, Kombi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(candidate);
+        ASSERT_TRUE(c.make());
+        dialogs.clear();
+        TF_Datensicherung& w = show();
+        dialogs.answerOpenFile(candidate);
+        dialogs.answerQuestion(true);
+        dialogs.expectMessage(kNotRestored);
+        click(w.BtRueckSicherung);
+        const QString text = dialogs.messages().value(0);
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains("Die bisherige Datenbank ist unverändert."));
+        EXPECT_EQ(vehicles(), 2);
+        EXPECT_FALSE(QFile::exists(backup::partFile(path(kDatabaseFileName))));
+    }
+    // Refusing the replacement leaves it as well.
+    dialogs.answerOpenFile(saved);
+    dialogs.answerQuestion(false);
+    dialogs.expectMessage(kCopyFailed);
+    click(window->BtRueckSicherung);
+    EXPECT_EQ(vehicles(), 2);
+}
+
+TEST_F(DatensicherungTest, WithoutDatabaseOnlyRestoreIntoTheCurrentDirectory) {
+    const QString saved = backUp();
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    QTemporaryDir empty;
+    QDir::setCurrent(empty.path());
+    gDatabasePresent = false;
+
+    TF_Datensicherung& w = show();
+    EXPECT_EQ(w.capturedDirectory(), empty.path());
+    EXPECT_EQ(w.EDSVerz->text(), empty.path() + "/");
+    EXPECT_FALSE(w.BtSicherung->isEnabled());
+    EXPECT_TRUE(w.BtRueckSicherung->isEnabled());
+
+    dialogs.answerOpenFile(saved);
+    dialogs.expectMessage(kRestoreDone);
+    click(w.BtRueckSicherung);
+    EXPECT_EQ(vehiclesIn(QDir(empty.path()).filePath(kDatabaseFileName)), 1);
+    EXPECT_FALSE(gConnection->isOpen());
+    EXPECT_EQ(vehiclesIn(path(kDatabaseFileName)), 1) << "gWorkDir's file is not touched";
+
+    // "Schliessen" stores nothing without a database.
+    click(w.btSchliessen);
+    EXPECT_FALSE(w.isVisible());
+    QDir::setCurrent(m_dir.path());
+    gDatabasePresent = true;
+}
+
+} // namespace

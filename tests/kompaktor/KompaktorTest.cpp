@@ -1,0 +1,173 @@
+#include "kompaktor/KompaktorFenster.h"
+
+#include "app/global.h"
+#include "kompaktor/Compactor.h"
+#include "tests/support/DatabaseFile.h"
+#include "tests/support/WorkDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kDone = QStringLiteral("Die Datenbank wurde repariert und komprimiert");
+
+// A working directory with the delivered database that kompaktor finds
+// there; travio does not hold it unless a test opens it.
+class KompaktorTest : public testsupport::WorkDirTest {
+protected:
+    void SetUp() override {
+        WorkDirTest::SetUp();
+        releaseDatabase();
+        window = std::make_unique<TForm1>(dialogs);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        WorkDirTest::TearDown();
+    }
+    static void releaseDatabase() {
+        gConnection = std::make_shared<db::Connection>();
+        db::Connection::dropSharedHandle();
+    }
+    QString database() const { return path(kDatabaseFileName); }
+    QString temp() const { return path("TEMP" + kDatabaseFileName); }
+    std::optional<qint64> count(const char* sql, const QString& password = "Lemk") const {
+        return countIn(database(), sql, password);
+    }
+    void start() { QTest::mouseClick(window->Button1, Qt::LeftButton); }
+
+    std::unique_ptr<TForm1> window;
+};
+
+TEST_F(KompaktorTest, CompactsIntoTheSameFileWithTheSamePasswordAndData) {
+    EXPECT_EQ(window->windowTitle(), "Travio Datenbank-Komprimierung und Reparatur");
+    EXPECT_TRUE(window->Label1->wordWrap());
+    EXPECT_EQ(window->Button1->accessibleName(), "Start");
+    // Many entries, most of them deleted again: free space to reclaim.
+    ASSERT_TRUE(execIn(
+        database(), "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<20000) "
+                    "INSERT INTO T_vemo (KFZ, Bemerkung) SELECT 1, printf('%0200d', x) FROM c;"
+                    "DELETE FROM T_vemo WHERE ID > 1000;"));
+    const qint64 before = QFileInfo(database()).size();
+    const auto entries = count("SELECT count(*) FROM T_vemo");
+    const auto lastId = count("SELECT seq FROM sqlite_sequence WHERE name='T_vemo'");
+    ASSERT_EQ(entries, 1000);
+
+    dialogs.expectMessage(kDone);
+    start();
+    EXPECT_LT(QFileInfo(database()).size(), before / 4);
+    EXPECT_EQ(count("SELECT count(*) FROM T_vemo"), entries);
+    EXPECT_EQ(count("SELECT count(*) FROM T_KFZ"), 1);
+    EXPECT_EQ(count("SELECT seq FROM sqlite_sequence WHERE name='T_vemo'"), lastId)
+        << "new entries go on numbering after the deleted ones";
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type='index'"),
+              countIn(testsupport::deliveredDatabase(),
+                      "SELECT count(*) FROM sqlite_master WHERE type='index'"));
+    EXPECT_FALSE(QFile::exists(temp()));
+    EXPECT_FALSE(QFile::exists(temp() + "-journal"));
+    // A second run in the same session works on the file as it is now.
+    ASSERT_TRUE(execIn(database(), "DELETE FROM T_vemo WHERE ID > 500"));
+    dialogs.expectMessage(kDone);
+    start();
+    EXPECT_EQ(count("SELECT count(*) FROM T_vemo"), 500);
+    // travio opens it again.
+    OpenDatabase();
+    EXPECT_EQ(rowCount("T_vemo"), 500);
+}
+
+TEST_F(KompaktorTest, WithoutDatabaseSaysSoAndDoesNothing) {
+    ASSERT_TRUE(QFile::remove(database()));
+    dialogs.expectMessage("Datenbank nicht gefunden!");
+    start();
+    EXPECT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_FALSE(QFile::exists(temp()));
+}
+
+TEST_F(KompaktorTest, LeftoverTemporaryFileIsRemovedFirst) {
+    QFile leftover(temp());
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write(QByteArray(10000, 'x'));
+    leftover.close();
+    QFile journal(temp() + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(512, 'j'));
+    journal.close();
+    dialogs.expectMessage(kDone);
+    start();
+    EXPECT_FALSE(QFile::exists(temp()));
+    EXPECT_FALSE(QFile::exists(temp() + "-journal"));
+    EXPECT_EQ(count("SELECT count(*) FROM T_KFZ"), 1);
+}
+
+TEST_F(KompaktorTest, RefusedWithTheEnginesMessageWhileTravioHoldsTheDatabase) {
+    // Another program holds the file the way travio's connection does.
+    sqlite3* travio = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database()).constData(), &travio,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    sqlite3_key(travio, "Lemk", 4);
+    ASSERT_EQ(sqlite3_exec(travio,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT; "
+                           "INSERT INTO T_KFZ (KZuFzg, AnfKM) VALUES ('B-XY 1, Kombi', 0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QByteArray before = [&] {
+        QFile f(database());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    dialogs.expectMessage("database is locked");
+    start();
+    EXPECT_EQ(dialogs.calls().at(0).icon, platform::Icon::Error);
+    QFile after(database());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_FALSE(QFile::exists(temp()));
+    sqlite3_close_v2(travio);
+    EXPECT_EQ(count("SELECT count(*) FROM T_KFZ"), 2);
+}
+
+TEST_F(KompaktorTest, UsesThePasswordSettingSharedWithTravio) {
+    ASSERT_TRUE(rekey(database(), "Lemk", "Geheim 7"));
+    dialogs.expectMessage("file is encrypted or is not a database");
+    start();
+    EXPECT_EQ(count("SELECT count(*) FROM T_KFZ", "Geheim 7"), 1);
+
+    QSettings(path("travio.ini"), QSettings::IniFormat).setValue("Datenbank/Passwort", "Geheim 7");
+    dialogs.expectMessage(kDone);
+    start();
+    EXPECT_EQ(count("SELECT count(*) FROM T_KFZ", "Geheim 7"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM T_KFZ", "Lemk"), std::nullopt);
+}
+
+TEST_F(KompaktorTest, DamagedDatabaseIsReportedAndLeftAsItWas) {
+    ASSERT_TRUE(execIn(
+        database(), "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<3000) "
+                    "INSERT INTO T_vemo (KFZ, Bemerkung) SELECT 1, printf('%0100d', x) FROM c;"));
+    QFile file(database());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(file.size() / 2));
+    file.write(QByteArray(3000, '\x33'));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll();
+    file.close();
+
+    dialogs.expectMessage();
+    start();
+    const QString text = dialogs.messages().value(0);
+    EXPECT_NE(text, kDone);
+    EXPECT_FALSE(text.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+    EXPECT_FALSE(QFile::exists(temp()));
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QString>
+#include <optional>
+
+// Looks into a database file the way another program would: its own handle,
+// opened with a password. Nothing when the file does not open with it.
+inline std::optional<qint64> countIn(const QString& file, const char* sql,
+                                     const QString& password = QStringLiteral("Lemk")) {
+    sqlite3* db = nullptr;
+    std::optional<qint64> result;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            result = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
+// Runs statements on a database file with its own handle; false on an error.
+inline bool execIn(const QString& file, const char* sql,
+                   const QString& password = QStringLiteral("Lemk")) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    const QByteArray key = password.toUtf8();
+    if (ok && !password.isEmpty())
+        sqlite3_key(db, key.constData(), int(key.size()));
+    ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+// Changes the password of a database file.
+inline bool rekey(const QString& file, const QString& from, const QString& to) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE,
+                              nullptr) == SQLITE_OK;
+    const QByteArray oldKey = from.toUtf8();
+    const QByteArray newKey = to.toUtf8();
+    ok = ok && sqlite3_key(db, oldKey.constData(), int(oldKey.size())) == SQLITE_OK &&
+         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_rekey(db, newKey.constData(), int(newKey.size())) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
