@@ -1,6 +1,7 @@
 #include "Hauptfenster.h"
 
 #include "DBAccess.h"
+#include "ErrorReporter.h"
 #include "VehicleOverview.h"
 #include "global.h"
 #include "platform/Clock.h"
@@ -123,7 +124,7 @@ void THauptform::buildControls() {
     CbKFZ->setGeometry(12, 30, 420, 26);
     CbKFZ->setEnabled(false);
     addLabel(client, QStringLiteral("Fahrzeug"), QRect(12, 10, 200, 18), CbKFZ);
-    connect(CbKFZ, &QComboBox::activated, this, &THauptform::CbKFZChange);
+    connect(CbKFZ, &QComboBox::activated, this, guard(this, &THauptform::CbKFZChange));
 
     eKmStand = addDisplayEdit(client, QStringLiteral("eKmStand"), QRect(12, 86, 124, 26));
     addLabel(client, QStringLiteral("Kilometerstand"), QRect(12, 66, 130, 18), eKmStand);
@@ -149,9 +150,9 @@ void THauptform::buildControls() {
         new QRadioButton(QStringLiteral("Auswerten / vorhandene Daten einsehen"), GBAssistent);
     RBauswerten->setObjectName(QStringLiteral("RBauswerten"));
     RBauswerten->setGeometry(14, 74, 310, 22);
-    connect(RBCFlesen, &QRadioButton::clicked, this, &THauptform::RBCFlesenClick);
-    connect(RBerfassen, &QRadioButton::clicked, this, &THauptform::RBerfassenClick);
-    connect(RBauswerten, &QRadioButton::clicked, this, &THauptform::RBauswertenClick);
+    connect(RBCFlesen, &QRadioButton::clicked, this, guard(this, &THauptform::RBCFlesenClick));
+    connect(RBerfassen, &QRadioButton::clicked, this, guard(this, &THauptform::RBerfassenClick));
+    connect(RBauswerten, &QRadioButton::clicked, this, guard(this, &THauptform::RBauswertenClick));
 
     Mhinweis = new QPlainTextEdit(kHintStart, GBAssistent);
     Mhinweis->setObjectName(QStringLiteral("Mhinweis"));
@@ -165,7 +166,7 @@ void THauptform::buildControls() {
     BtOK->setObjectName(QStringLiteral("BtOK"));
     BtOK->setGeometry(14, 176, 100, 28);
     BtOK->setDefault(true);
-    connect(BtOK, &QPushButton::clicked, this, &THauptform::BtOKClick);
+    connect(BtOK, &QPushButton::clicked, this, guard(this, &THauptform::BtOKClick));
 
     Image1 = new QLabel(GBAssistent);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -176,7 +177,7 @@ void THauptform::buildControls() {
     BtEnde = new QPushButton(QStringLiteral("Travio beenden"), client);
     BtEnde->setObjectName(QStringLiteral("BtEnde"));
     BtEnde->setGeometry(544, 348, 128, 30);
-    connect(BtEnde, &QPushButton::clicked, this, &THauptform::BtEndeClick);
+    connect(BtEnde, &QPushButton::clicked, this, guard(this, &THauptform::BtEndeClick));
 
     setTabOrder(CbKFZ, RBCFlesen);
     setTabOrder(RBCFlesen, RBerfassen);
@@ -191,7 +192,7 @@ void THauptform::buildMenus() {
         action = menu->addAction(text);
         action->setObjectName(name);
         if (handler)
-            connect(action, &QAction::triggered, this, handler);
+            connect(action, &QAction::triggered, this, guard(this, handler));
     };
     QMenu* programm = menuBar()->addMenu(QStringLiteral("Programm"));
     programm->setObjectName(QStringLiteral("Programm1"));
@@ -333,7 +334,7 @@ bool THauptform::event(QEvent* event) {
         const bool result = QMainWindow::event(event);
         if (!m_shown) {
             m_shown = true;
-            FormShow();
+            guarded([this] { FormShow(); });
         }
         return result;
     }
@@ -344,14 +345,14 @@ bool THauptform::event(QEvent* event) {
         if (m_leftForSeamDialog)
             m_leftForSeamDialog = false;
         else
-            FormActivate();
+            guarded([this] { FormActivate(); });
         return result;
     }
     case QEvent::WindowDeactivate: {
         const bool result = QMainWindow::event(event);
         m_leftForSeamDialog = isDialogOfTheSeam(QApplication::activeWindow());
         if (!m_leftForSeamDialog)
-            FormDeactivate();
+            guarded([this] { FormDeactivate(); });
         return result;
     }
     default:
@@ -376,9 +377,17 @@ void THauptform::closeEvent(QCloseEvent* event) {
     m_ending = true;
     // The other windows store what they hold when they close (the card
     // import its marked points and driver), so they close before the end.
+    // One that could not store what it holds stays open (its error has been
+    // shown), and so does the program.
+    bool othersClosed = true;
     for (QWidget* window : {m_cardImport.data(), m_tripEntry.data()})
         if (window && window->isVisible())
-            window->close();
+            othersClosed = window->close() && othersClosed;
+    if (!othersClosed) {
+        m_ending = false;
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }
@@ -411,6 +420,10 @@ void THauptform::FormActivate() {
             showTarget(m_backup);
         return;
     }
+    // The open failed and has been reported: a reload would only add that
+    // the connection is not open.
+    if (!gConnection->isOpen())
+        return;
     Reload();
     const int index = CbKFZ->currentIndex();
     gCurrentVehicleID = index >= 0 && index < gVehicleIDs.size() ? gVehicleIDs[index] : 0;
@@ -511,13 +524,12 @@ void THauptform::BtOKClick() {
 
 void THauptform::BtEndeClick() {
     if (gDatabasePresent && gConnection->isOpen()) {
-        // The user asked to end: a failed store is shown, and the program ends anyway.
-        try {
+        // The user asked to end: a failed store is shown (with the error
+        // reporter's advice), and the program ends anyway.
+        guarded([this] {
             TDataBase data(m_clock);
             data.SaveWindowPosition(x(), y());
-        } catch (const db::DbError& error) {
-            m_dialogs.message(error.message(), platform::Icon::Error);
-        }
+        });
     }
     close();
 }

@@ -213,7 +213,8 @@ void rememberStoredMarks(ImportData& data, const InsertedMarks& inserted) {
 
 void assignDriver(const QString& cardId, const QString& driverName) {
     db::Recordset driver = gConnection->query(
-        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? ORDER BY ID LIMIT 1"),
+        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? COLLATE GERMAN_NOCASE "
+                       "ORDER BY ID LIMIT 1"),
         {driverName});
     qint64 driverId = 0;
     if (driver.isEmpty()) {

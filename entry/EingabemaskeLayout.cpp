@@ -1,6 +1,7 @@
 // Building the trip entry window: its controls, layout, wiring and tab order.
 #include "Eingabemaske.h"
 
+#include "app/ErrorReporter.h"
 #include "entry/EingabemaskeShared.h"
 #include "entry/RawTripModel.h"
 #include "entry/RawTrips.h"
@@ -334,40 +335,43 @@ void TF_Eingabe::buildLayout() {
 void TF_Eingabe::connectHandlers() {
     for (QLineEdit* field : {EAbfahrt, EAnkunft, EkmStand, Ekm}) {
         // A text set by code counts as a change too.
-        connect(field, &QLineEdit::textChanged, this, &TF_Eingabe::markChanged);
+        connect(field, &QLineEdit::textChanged, this, guard(this, &TF_Eingabe::markChanged));
         field->installEventFilter(this);
     }
     for (QLineEdit* field : {EAbfahrt, EAnkunft})
-        connect(field, &QLineEdit::textEdited, this, [this, field] { timeFieldChange(field); });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { guarded([&] { timeFieldChange(field); }); });
 
     for (QComboBox* box : {cbVon, Cbnach, Cbzweck, CbKategorie, CbFahrer}) {
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] { comboChange(box); });
-        connect(box, &QComboBox::activated, this, &TF_Eingabe::markChanged);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                [this, box] { guarded([&] { comboChange(box); }); });
+        connect(box, &QComboBox::activated, this, guard(this, &TF_Eingabe::markChanged));
         box->installEventFilter(this);
         box->view()->installEventFilter(this);
     }
 
     connect(FKindButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            RGFahrtartClick();
+            guarded([this] { RGFahrtartClick(); });
     });
 
     connect(btSchliessenSpeichern, &QPushButton::clicked, this,
-            &TF_Eingabe::btSchliessenSpeichernClick);
-    connect(Btverwerfen, &QPushButton::clicked, this, &TF_Eingabe::BtverwerfenClick);
-    connect(btAbbrechen, &QPushButton::clicked, this, &TF_Eingabe::btAbbrechenClick);
-    connect(BtRueckfahrt, &QPushButton::clicked, this, &TF_Eingabe::BtRueckfahrtClick);
-    connect(btUebernehmen, &QPushButton::clicked, this, &TF_Eingabe::StammfahrtUebernehmen);
+            guard(this, &TF_Eingabe::btSchliessenSpeichernClick));
+    connect(Btverwerfen, &QPushButton::clicked, this, guard(this, &TF_Eingabe::BtverwerfenClick));
+    connect(btAbbrechen, &QPushButton::clicked, this, guard(this, &TF_Eingabe::btAbbrechenClick));
+    connect(BtRueckfahrt, &QPushButton::clicked, this, guard(this, &TF_Eingabe::BtRueckfahrtClick));
+    connect(btUebernehmen, &QPushButton::clicked, this,
+            guard(this, &TF_Eingabe::StammfahrtUebernehmen));
     connect(sgStammfahrten, &QTableWidget::cellDoubleClicked, this,
-            [this] { StammfahrtUebernehmen(); });
+            [this] { guarded([this] { StammfahrtUebernehmen(); }); });
 
     // A click loads its row even when it is the current one already; moving
     // with the keyboard loads the row it arrives at.
     StringGrid1->viewport()->installEventFilter(this);
-    connect(StringGrid1, &QTableView::clicked, this, &TF_Eingabe::StringGrid1Click);
+    connect(StringGrid1, &QTableView::clicked, this, guard(this, &TF_Eingabe::StringGrid1Click));
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!FRowChangedByMouse && !FSelectingRowByCode)
-            StringGrid1Click();
+            guarded([this] { StringGrid1Click(); });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "TripCheck.h"
 
+#include "db/DateTimeText.h"
+
 #include <cstdlib>
 
 namespace entry {
@@ -136,7 +138,7 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
     } else if (!departureTime) {
         r.departureCode = 1;
     } else {
-        const QDateTime departure(f.kalender, *departureTime);
+        const QDateTime departure = db::datetext::wallClock(f.kalender, *departureTime);
         if (!ZeitPruefen(f.cardMode, departure, lastArrival)) {
             r.departureCode = 2;
         } else {
@@ -153,12 +155,12 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
             } else {
                 r.arrivalCode = gefZeitOK(*departureTime, *arrivalTime, limits.maxHours, ask);
                 if (r.arrivalCode == 0)
-                    r.arrival = QDateTime(f.kalender, *arrivalTime);
+                    r.arrival = db::datetext::wallClock(f.kalender, *arrivalTime);
             }
         } else if (f.cardMode && arrivalFilled) {
             // A locked arrival field holds the card's arrival time.
             if (arrivalTime)
-                r.arrival = QDateTime(f.kalender, *arrivalTime);
+                r.arrival = db::datetext::wallClock(f.kalender, *arrivalTime);
             else
                 r.arrivalCode = 1;
         }

@@ -9,7 +9,7 @@ using entrytest::EntryWindowTest;
 namespace {
 
 QDateTime at(int day, int hour, int minute = 0) {
-    return QDateTime(QDate(2024, 6, day), QTime(hour, minute));
+    return db::datetext::wallClock(QDate(2024, 6, day), QTime(hour, minute));
 }
 
 const QString kBus = QStringLiteral("AB-C 1, Bus");

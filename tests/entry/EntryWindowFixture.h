@@ -27,7 +27,7 @@ namespace entrytest {
 
 // A time in June 2024, the month the tests play in.
 inline QDateTime at(int day, int hour, int minute = 0) {
-    return QDateTime(QDate(2024, 6, day), QTime(hour, minute));
+    return db::datetext::wallClock(QDate(2024, 6, day), QTime(hour, minute));
 }
 
 // A vehicle's data as the card import and the vehicle forms write it, and the

@@ -3,6 +3,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "app/ErrorReporter.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -181,13 +182,19 @@ TEST_F(ProgramStartTest, ExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
     auto* failing = new QPushButton("Speichern", &window);
     auto* plain = new QPushButton("Anders", &window);
     int plainClicks = 0;
+    // Handlers are connected through the guard, so that no exception
+    // unwinds Qt's signal code.
     QObject::connect(failing, &QPushButton::clicked, &window, [&] {
-        edit->setText("halb fertig");
-        throw db::DbError("database is locked");
+        guarded([&] {
+            edit->setText("halb fertig");
+            throw db::DbError("database is locked");
+        });
     });
     QObject::connect(plain, &QPushButton::clicked, &window, [&] {
-        ++plainClicks;
-        throw std::runtime_error("Kein Speicher");
+        guarded([&] {
+            ++plainClicks;
+            throw std::runtime_error("Kein Speicher");
+        });
     });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
