@@ -451,6 +451,25 @@ TEST_F(ImportWindowTest, CardWithoutDriverGetsTheDriverTypedAtClosing) {
     EXPECT_EQ(rowCount("T_CF"), 1);
 }
 
+TEST_F(ImportWindowTest, NamesThatDifferOnlyInCaseAreTheSameVehicleAndDriver) {
+    gConnection->exec("DELETE FROM T_CF");
+    gConnection->exec("INSERT INTO T_Fahrer (Bezeichnung) VALUES ('Jürgen')");
+    const int juergen = idOfName("T_Fahrer", "Jürgen");
+    const int drivers = rowCount("T_Fahrer");
+    chooseCard(CardFileBuilder().trip(trip(0, 60, 50)).trip(trip(120, 60, 50, 'D', "Markt", 42)));
+    dialogs.answerInput(kKnownName.toUpper(), "KFZ-ID: 42");
+    dialogs.expectMessage("doppelter Eintrag");
+    dialogs.answerInput("XY-Z 99, Golf");
+    dialogs.answerQuestion(true, "Die Speicherkarte ist noch keinen Fahrer zugeordnet.");
+    click("BtAendern");
+    EXPECT_EQ(rowCount("T_KFZ"), 3);
+
+    child<QComboBox>("CBFahrer")->setEditText("JÜRGEN");
+    click("Btabbruch");
+    EXPECT_EQ(rowCount("T_Fahrer"), drivers);
+    EXPECT_EQ(scalar("SELECT Fahrer FROM T_CF WHERE CF=?", {kCardId}).toInt(), juergen);
+}
+
 TEST_F(ImportWindowTest, DeclinedOrEmptyDriverAssignsNothing) {
     gConnection->exec("DELETE FROM T_CF");
     chooseCard(CardFileBuilder().trip(trip(0, 60, 50)));
