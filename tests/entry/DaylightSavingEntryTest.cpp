@@ -13,26 +13,6 @@ const QDate kAutumn(2024, 10, 27); // 02:00 to 03:00 exists twice locally
 
 class DaylightSavingEntryTest : public EntryWindowTest {
 protected:
-    void typeTime(const char* field, const char* digits) {
-        QLineEdit* e = edit(field);
-        focusInto(e);
-        e->setText(QString());
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, digits);
-    }
-    void typeName(const char* box, const QString& text) {
-        QComboBox* b = combo(box);
-        focusInto(b);
-        b->lineEdit()->selectAll();
-        QTest::keyClicks(b->lineEdit(), text);
-        b->hidePopup();
-    }
-    void typeReading(int km) {
-        focusInto(edit("EkmStand"));
-        edit("EkmStand")->selectAll();
-        QTest::keyClicks(edit("EkmStand"), QString::number(km));
-    }
-    void save() { QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton); }
     // "AbDat|AnDat" of the vehicle's newest entry, as stored.
     QString lastStored(int vehicle) {
         return scalar("SELECT AbDat || '|' || AnDat FROM T_vemo WHERE KFZ=? "
@@ -56,7 +36,7 @@ TEST_F(DaylightSavingEntryTest, TypedTripsInTheChangingHourAreStoredAsTyped) {
         typeTime("EAnkunft", "0230");
         typeName("cbVon", "Zentrale");
         typeName("Cbnach", "Hotel");
-        typeReading(12340);
+        typeNumber("EkmStand", 12340);
         typeName("Cbzweck", "Messe");
         save();
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();
@@ -68,7 +48,7 @@ TEST_F(DaylightSavingEntryTest, TypedTripsInTheChangingHourAreStoredAsTyped) {
         typeTime("EAbfahrt", "0245");
         typeTime("EAnkunft", "0320");
         typeName("Cbnach", "Werk");
-        typeReading(12360);
+        typeNumber("EkmStand", 12360);
         typeName("Cbzweck", "Messe");
         save();
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();

@@ -6,22 +6,7 @@ using entrytest::EntryWindowTest;
 
 namespace {
 
-class NamesEntryTest : public EntryWindowTest {
-protected:
-    void typeName(const char* box, const QString& text) {
-        QComboBox* b = combo(box);
-        focusInto(b);
-        b->lineEdit()->selectAll();
-        typeText(b->lineEdit(), text);
-        b->hidePopup();
-    }
-    void typeInto(const char* field, const char* text) {
-        QLineEdit* e = edit(field);
-        focusInto(e);
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
-};
+class NamesEntryTest : public EntryWindowTest {};
 
 } // namespace
 
@@ -36,13 +21,13 @@ TEST_F(NamesEntryTest, ListsSortInGermanOrderAndTypedNamesFindTheirEntry) {
 
     const int places = rowCount("T_Orte");
     const int purposes = rowCount("T_Zweck");
-    typeInto("EAbfahrt", "0800");
-    typeInto("EAnkunft", "0900");
+    typeTime("EAbfahrt", "0800");
+    typeTime("EAnkunft", "0900");
     typeName("cbVon", "ZENTRALE");
     typeName("Cbnach", "ärzte haus");
-    typeInto("EkmStand", "12350");
+    typeNumber("EkmStand", 12350);
     typeName("Cbzweck", "messe");
-    QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton);
+    save();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();
 
     EXPECT_EQ(rowCount("T_Orte"), places);
