@@ -385,6 +385,7 @@ void THauptform::closeEvent(QCloseEvent* event) {
             othersClosed = window->close() && othersClosed;
     if (!othersClosed) {
         m_ending = false;
+        m_positionStoredForEnd = false;
         event->ignore();
         return;
     }
@@ -432,7 +433,7 @@ void THauptform::FormActivate() {
 void THauptform::FormDeactivate() {
     // Nothing to store into without a database, or after its open failed
     // (that error has been shown already).
-    if (gDatabasePresent && gConnection->isOpen())
+    if (gDatabasePresent && gConnection->isOpen() && !m_positionStoredForEnd)
         TDataBase(m_clock).StoreWindowPosition(x(), y());
 }
 
@@ -525,11 +526,13 @@ void THauptform::BtOKClick() {
 void THauptform::BtEndeClick() {
     if (gDatabasePresent && gConnection->isOpen()) {
         // The user asked to end: a failed store is shown (with the error
-        // reporter's advice), and the program ends anyway.
+        // reporter's advice), and the program ends anyway, without trying
+        // again when the window goes.
         guarded([this] {
             TDataBase data(m_clock);
             data.SaveWindowPosition(x(), y());
         });
+        m_positionStoredForEnd = true;
     }
     close();
 }

@@ -163,7 +163,7 @@ TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
 TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     const QString name = "AB-C 1, Golf";
     const int car = vehicle(name, 1, 7);
-    const QDateTime start(kDay, QTime(8, 0));
+    const QDateTime start = wallClock(kDay, QTime(8, 0));
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12310, 12350);
     const qint64 sameTimeOtherCar = rawTrip(CardVehicleKey(8, "Polo"), start, 500, 520);
 
@@ -248,7 +248,7 @@ TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
 TEST_F(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
     const QString name = "AB-C 1, Golf";
     const int car = vehicle(name, 1, 7);
-    const QDateTime start(kDay, QTime(8, 0));
+    const QDateTime start = wallClock(kDay, QTime(8, 0));
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12300, 12345);
     TripSnapshot s = manualTrip(car);
     s.fields.cardMode = true;
