@@ -142,10 +142,13 @@ TEST_F(ProgramStartTest, WrongPasswordIsReportedByTheMainWindowNotByTheSplash) {
     WatchingClock watching;
     ProgramStart program(dialogs, watching, drives);
     watching.onWait = [&] { EXPECT_TRUE(dialogs.calls().empty()); };
-    dialogs.expectMessage("not a database");
-    dialogs.expectMessage("Die Verbindung zur Datenbank ist nicht geöffnet.");
+    // One message, with the advice; the activation after it adds none.
+    dialogs.expectMessage("Prüfen Sie das Passwort");
     program.run();
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.pendingExpectations() == 0; }));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&program.mainWindow()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
     EXPECT_TRUE(program.mainWindow().isVisible());
 }
 
