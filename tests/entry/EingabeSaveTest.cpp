@@ -16,21 +16,6 @@ const QString kBus = QStringLiteral("AB-C 1, Bus");
 
 class EingabeSaveTest : public EntryWindowTest {
 protected:
-    void typeTime(const char* field, const char* digits) {
-        QLineEdit* e = edit(field);
-        focusInto(e);
-        e->setText(QString());
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, digits);
-    }
-    void typeName(const char* box, const QString& text) {
-        QComboBox* b = combo(box);
-        focusInto(b);
-        b->lineEdit()->selectAll();
-        QTest::keyClicks(b->lineEdit(), text);
-        b->hidePopup();
-    }
-    void save() { QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton); }
     int entries(int vehicle) {
         return scalar("SELECT COUNT(*) FROM T_vemo WHERE KFZ=?", {vehicle}).toInt();
     }
