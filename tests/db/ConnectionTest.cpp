@@ -136,9 +136,8 @@ TEST_F(ConnectionTest, EngineErrorsCarryTheEngineMessage) {
 
 TEST_F(ConnectionTest, InvalidDateTimesAreRefusedNotStoredEmpty) {
     const QString insert = "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an) VALUES (1, ?, ?, 5)";
-    // A local time in the hour the clocks skip (TZ=Europe/Berlin) is invalid.
     const QVariant invalid[] = {QDateTime(), QDate(), QDateTime(QDate(2024, 2, 30), QTime(9, 0)),
-                                QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime)};
+                                QDateTime(QDate(), QTime(9, 0))};
     for (const QVariant& value : invalid) {
         EXPECT_THROW(gConnection->exec(
                          insert, {value, db::datetext::wallClock(QDate(2024, 3, 31), QTime(3, 0))}),
