@@ -23,7 +23,7 @@ void TDataBase::LoadVehicles() {
     // the (KFZ, km_an) index, so a large logbook costs no scan.
     FVehicleSet = std::make_unique<db::Recordset>(gConnection->query(QStringLiteral(
         "SELECT T_KFZ.*, (SELECT MAX(km_an) FROM T_vemo WHERE T_vemo.KFZ = T_KFZ.ID) AS MAXKM "
-        "FROM T_KFZ WHERE Abgeschlossen=0 ORDER BY KZuFzg")));
+        "FROM T_KFZ WHERE Abgeschlossen=0 ORDER BY KZuFzg COLLATE GERMAN_NOCASE, KZuFzg")));
 }
 
 int TDataBase::VehicleRowCount(int& count) {
@@ -87,9 +87,7 @@ int TDataBase::InsertVehicle(const QString& name, const QString& startDate, int 
     gConnection->exec(QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, InspKM, InspDat, "
                                      "Eingabeart, KFZID) VALUES (?, ?, ?, ?, ?, ?)"),
                       {name, startKm, inspectionKm, inspection, inputMethod, deviceVehicleId});
-    db::Recordset created =
-        gConnection->query(QStringLiteral("SELECT ID FROM T_KFZ WHERE KZuFzg=?"), {name});
-    const int id = created["ID"].asInt();
+    const int id = int(gConnection->lastInsertId());
     gConnection->exec(QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an, Art, Zweck) "
                                      "VALUES (?, ?, ?, ?, 99, 1)"),
                       {id, start, start, startKm});

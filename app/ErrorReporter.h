@@ -17,12 +17,16 @@ void reportCurrentException() noexcept;
 
 // Runs a handler so that no exception leaves it: Qt's signal and event code
 // must never be unwound by an exception. An error is reported and the window
-// keeps its state.
-template <class Handler> void guarded(Handler&& handler) noexcept {
+// keeps its state. Returns false when the handler failed, so that an event
+// handler can refuse its event (a close that failed keeps the window open):
+//   if (!guarded([&] { storeWhatIsOpen(); })) { event->ignore(); return; }
+template <class Handler> bool guarded(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
+        return true;
     } catch (...) {
         ErrorReporter::reportCurrentException();
+        return false;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Hauptfenster.h"
 
 #include "DBAccess.h"
+#include "ErrorReporter.h"
 #include "VehicleOverview.h"
 #include "global.h"
 #include "platform/Clock.h"
@@ -130,7 +131,7 @@ void THauptform::buildControls() {
     CbKFZ->setGeometry(12, 30, 420, 26);
     CbKFZ->setEnabled(false);
     addLabel(client, QStringLiteral("&Fahrzeug"), QRect(12, 10, 200, 18), CbKFZ);
-    connect(CbKFZ, &QComboBox::activated, this, &THauptform::CbKFZChange);
+    connect(CbKFZ, &QComboBox::activated, this, guard(this, &THauptform::CbKFZChange));
 
     eKmStand = addDisplayEdit(client, QStringLiteral("eKmStand"), QRect(12, 86, 124, 26));
     addLabel(client, QStringLiteral("Kilometerstand"), QRect(12, 66, 130, 18), eKmStand);
@@ -156,9 +157,9 @@ void THauptform::buildControls() {
         new QRadioButton(QStringLiteral("Aus&werten / vorhandene Daten einsehen"), GBAssistent);
     RBauswerten->setObjectName(QStringLiteral("RBauswerten"));
     RBauswerten->setGeometry(14, 74, 310, 22);
-    connect(RBCFlesen, &QRadioButton::clicked, this, &THauptform::RBCFlesenClick);
-    connect(RBerfassen, &QRadioButton::clicked, this, &THauptform::RBerfassenClick);
-    connect(RBauswerten, &QRadioButton::clicked, this, &THauptform::RBauswertenClick);
+    connect(RBCFlesen, &QRadioButton::clicked, this, guard(this, &THauptform::RBCFlesenClick));
+    connect(RBerfassen, &QRadioButton::clicked, this, guard(this, &THauptform::RBerfassenClick));
+    connect(RBauswerten, &QRadioButton::clicked, this, guard(this, &THauptform::RBauswertenClick));
 
     Mhinweis = new QLabel(GBAssistent);
     Mhinweis->setObjectName(QStringLiteral("Mhinweis"));
@@ -174,7 +175,7 @@ void THauptform::buildControls() {
     BtOK->setObjectName(QStringLiteral("BtOK"));
     BtOK->setGeometry(14, kOkTop, 100, 28);
     BtOK->setDefault(true);
-    connect(BtOK, &QPushButton::clicked, this, &THauptform::BtOKClick);
+    connect(BtOK, &QPushButton::clicked, this, guard(this, &THauptform::BtOKClick));
 
     Image1 = new QLabel(GBAssistent);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -186,7 +187,7 @@ void THauptform::buildControls() {
     BtEnde->setObjectName(QStringLiteral("BtEnde"));
     BtEnde->setAccessibleName(QStringLiteral("Travio beenden"));
     BtEnde->setGeometry(544, kEndeTop, 128, 30);
-    connect(BtEnde, &QPushButton::clicked, this, &THauptform::BtEndeClick);
+    connect(BtEnde, &QPushButton::clicked, this, guard(this, &THauptform::BtEndeClick));
 
     setTabOrder(CbKFZ, RBCFlesen);
     setTabOrder(RBCFlesen, RBerfassen);
@@ -202,7 +203,7 @@ void THauptform::buildMenus() {
         action = menu->addAction(text);
         action->setObjectName(name);
         if (handler)
-            connect(action, &QAction::triggered, this, handler);
+            connect(action, &QAction::triggered, this, guard(this, handler));
     };
     QMenu* programm = menuBar()->addMenu(QStringLiteral("&Programm"));
     programm->setObjectName(QStringLiteral("Programm1"));
@@ -345,7 +346,7 @@ bool THauptform::event(QEvent* event) {
         const bool result = QMainWindow::event(event);
         if (!m_shown) {
             m_shown = true;
-            FormShow();
+            guarded([this] { FormShow(); });
         }
         return result;
     }
@@ -356,14 +357,14 @@ bool THauptform::event(QEvent* event) {
         if (m_leftForSeamDialog)
             m_leftForSeamDialog = false;
         else
-            FormActivate();
+            guarded([this] { FormActivate(); });
         return result;
     }
     case QEvent::WindowDeactivate: {
         const bool result = QMainWindow::event(event);
         m_leftForSeamDialog = isDialogOfTheSeam(QApplication::activeWindow());
         if (!m_leftForSeamDialog)
-            FormDeactivate();
+            guarded([this] { FormDeactivate(); });
         return result;
     }
     default:
@@ -388,9 +389,18 @@ void THauptform::closeEvent(QCloseEvent* event) {
     m_ending = true;
     // The other windows store what they hold when they close (the card
     // import its marked points and driver), so they close before the end.
+    // One that could not store what it holds stays open (its error has been
+    // shown), and so does the program.
+    bool othersClosed = true;
     for (QWidget* window : {m_cardImport.data(), m_tripEntry.data()})
         if (window && window->isVisible())
-            window->close();
+            othersClosed = window->close() && othersClosed;
+    if (!othersClosed) {
+        m_ending = false;
+        m_positionStoredForEnd = false;
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }
@@ -423,6 +433,10 @@ void THauptform::FormActivate() {
             showTarget(m_backup);
         return;
     }
+    // The open failed and has been reported: a reload would only add that
+    // the connection is not open.
+    if (!gConnection->isOpen())
+        return;
     Reload();
     const int index = CbKFZ->currentIndex();
     gCurrentVehicleID = index >= 0 && index < gVehicleIDs.size() ? gVehicleIDs[index] : 0;
@@ -431,7 +445,7 @@ void THauptform::FormActivate() {
 void THauptform::FormDeactivate() {
     // Nothing to store into without a database, or after its open failed
     // (that error has been shown already).
-    if (gDatabasePresent && gConnection->isOpen())
+    if (gDatabasePresent && gConnection->isOpen() && !m_positionStoredForEnd)
         TDataBase(m_clock).StoreWindowPosition(x(), y());
 }
 
@@ -544,13 +558,14 @@ void THauptform::keyPressEvent(QKeyEvent* event) {
 
 void THauptform::BtEndeClick() {
     if (gDatabasePresent && gConnection->isOpen()) {
-        // The user asked to end: a failed store is shown, and the program ends anyway.
-        try {
+        // The user asked to end: a failed store is shown (with the error
+        // reporter's advice), and the program ends anyway, without trying
+        // again when the window goes.
+        guarded([this] {
             TDataBase data(m_clock);
             data.SaveWindowPosition(x(), y());
-        } catch (const db::DbError& error) {
-            m_dialogs.message(error.message(), platform::Icon::Error);
-        }
+        });
+        m_positionStoredForEnd = true;
         Q_EMIT ending();
     }
     close();

@@ -122,4 +122,5 @@ private:
     bool m_vehiclesLoaded = false;
     bool m_leftForSeamDialog = false; // last deactivation went to a message box or chooser
     bool m_ending = false;
+    bool m_positionStoredForEnd = false; // "Travio beenden" has stored it (or shown why not)
 };

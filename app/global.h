@@ -34,8 +34,13 @@ QString DatabasePath();
 QString DatabasePassword(const QString& workDir);
 
 // Replaces gConnection with a new connection to the database in gWorkDir.
-// Throws db::DbError; gConnection then holds an unopened connection.
+// Throws db::DbError; gConnection then holds an unopened connection. A file
+// that is empty or lacks the logbook's tables is refused (NotALogbookText)
+// and never written to.
 void OpenDatabase();
+// The message for a database file that is not a logbook, with the advice to
+// restore a backup.
+QString NotALogbookText(const QString& path);
 
 // Sizes the eight vehicle arrays to count elements.
 void ResizeVehicleArrays(int count);

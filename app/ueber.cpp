@@ -1,6 +1,7 @@
 #include "ueber.h"
 
 #include "Artwork.h"
+#include "ErrorReporter.h"
 #include "app/Version.h"
 
 #include <QDesktopServices>
@@ -62,7 +63,7 @@ TF_ueber::TF_ueber(UrlOpener openUrl, QWidget* parent)
     LLink->setCursor(Qt::PointingHandCursor);
     LLink->setAccessibleName(kProductWebAddress);
     LLink->setGeometry(left, 84, 300, 22);
-    connect(LLink, &QLabel::linkActivated, this, &TF_ueber::LLinkClick);
+    connect(LLink, &QLabel::linkActivated, this, guard(this, &TF_ueber::LLinkClick));
 
     LHinweis = new QLabel(
         QStringLiteral("© 2024 Travio-Projekt. Bereitgestellt ohne Gewähr für Vollständigkeit."),

@@ -238,7 +238,8 @@ bool AssignCardDriver(const QString& cardId, const QString& driverName) {
     if (!gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
         return false;
     db::Recordset driver = gConnection->query(
-        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? ORDER BY ID LIMIT 1"),
+        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? COLLATE GERMAN_NOCASE "
+                       "ORDER BY ID LIMIT 1"),
         {driverName});
     qint64 driverId = 0;
     if (driver.isEmpty()) {

@@ -14,7 +14,9 @@ constexpr int kNoInspectionKm = 0;
 constexpr int kInputMethodCard = 1;
 
 bool vehicleNameExists(const QString& name) {
-    return !gConnection->query(QStringLiteral("SELECT ID FROM T_KFZ WHERE KZuFzg=?"), {name})
+    return !gConnection
+                ->query(QStringLiteral("SELECT ID FROM T_KFZ WHERE KZuFzg=? COLLATE GERMAN_NOCASE"),
+                        {name})
                 .isEmpty();
 }
 

@@ -8,6 +8,7 @@
 #include "ImportTripModel.h"
 #include "ImportVehicles.h"
 #include "Plausibility.h"
+#include "app/ErrorReporter.h"
 #include "app/global.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
@@ -222,12 +223,13 @@ void TF_TR_V_OK::buildWidgets() {
     SGMerkPunkte = listView(markPage, QStringLiteral("SGMerkPunkte"), m_markModel,
                             kMarkColumnWidths, kMarkSamples, int(std::size(kMarkColumnWidths)));
 
-    connect(BtAendern, &QPushButton::clicked, this, &TF_TR_V_OK::BtAendernClick);
-    connect(BtOK, &QPushButton::clicked, this, &TF_TR_V_OK::BtOKClick);
-    connect(BtSpeichern, &QPushButton::clicked, this, &TF_TR_V_OK::BtSpeichernClick);
-    connect(Btabbruch, &QPushButton::clicked, this, &TF_TR_V_OK::BtabbruchClick);
-    connect(StringGrid1, &QTableView::doubleClicked, this, &TF_TR_V_OK::StringGrid1DblClick);
-    connect(SGMerkPunkte, &QTableView::clicked, this, &TF_TR_V_OK::SGMerkPunkteClick);
+    connect(BtAendern, &QPushButton::clicked, this, guard(this, &TF_TR_V_OK::BtAendernClick));
+    connect(BtOK, &QPushButton::clicked, this, guard(this, &TF_TR_V_OK::BtOKClick));
+    connect(BtSpeichern, &QPushButton::clicked, this, guard(this, &TF_TR_V_OK::BtSpeichernClick));
+    connect(Btabbruch, &QPushButton::clicked, this, guard(this, &TF_TR_V_OK::BtabbruchClick));
+    connect(StringGrid1, &QTableView::doubleClicked, this,
+            guard(this, &TF_TR_V_OK::StringGrid1DblClick));
+    connect(SGMerkPunkte, &QTableView::clicked, this, guard(this, &TF_TR_V_OK::SGMerkPunkteClick));
 }
 
 void TF_TR_V_OK::setDriverChoice(bool enabled) {
@@ -244,7 +246,7 @@ void TF_TR_V_OK::showEvent(QShowEvent* event) {
         return; // restored from the task bar: keep what is shown
     if (QWidget* owner = parentWidget())
         move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    FormActivate();
+    guarded([this] { FormActivate(); });
 }
 
 void TF_TR_V_OK::FormActivate() {
@@ -368,7 +370,8 @@ void TF_TR_V_OK::askForDriver() {
     setDriverChoice(true);
     CBFahrer->clear();
     db::Recordset drivers =
-        gConnection->query(QStringLiteral("SELECT Bezeichnung FROM T_Fahrer ORDER BY Bezeichnung"));
+        gConnection->query(QStringLiteral("SELECT Bezeichnung FROM T_Fahrer "
+                                      "ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
     for (drivers.moveFirst(); !drivers.eof(); drivers.moveNext())
         CBFahrer->addItem(drivers["Bezeichnung"].asString());
     CBFahrer->setCurrentIndex(-1);
@@ -461,7 +464,11 @@ void TF_TR_V_OK::storeMarksAndDriver() {
 }
 
 void TF_TR_V_OK::closeEvent(QCloseEvent* event) {
-    storeMarksAndDriver();
+    // What could not be stored stays on screen: the window does not close.
+    if (!guarded([this] { storeMarksAndDriver(); })) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

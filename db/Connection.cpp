@@ -4,6 +4,7 @@
 #include "Connection.h"
 
 #include "DateTimeText.h"
+#include "NameCollation.h"
 
 #include <QFileInfo>
 #include <atomic>
@@ -42,12 +43,18 @@ std::shared_ptr<Handle> openHandle(const QString& path, const QString& password,
                                    Connection::Access access) {
     if (!QFileInfo::exists(path))
         throw DbError(QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    // The engine takes an empty file for a new database and writes one into
+    // it; a file that should hold a database and is empty is left alone.
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+        throw DbError(
+            QStringLiteral("Die Datei '%1' ist leer und enthält keine Datenbank.").arg(path));
     sqlite3* raw = nullptr;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     auto handle = std::make_shared<Handle>(raw, path, password);
     if (rc != SQLITE_OK)
         fail(raw);
+    registerNameCollation(raw);
     const QByteArray key = password.toUtf8();
     check(raw, sqlite3_key(raw, key.constData(), key.size()));
     // Reading the schema proves the password; a wrong one or a file that is
@@ -115,6 +122,13 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value
             break;
         case QMetaType::QDateTime:
         case QMetaType::QDate: {
+            // Binding an invalid value would store '' where a date belongs.
+            const bool valid = value.typeId() == QMetaType::QDate ? value.toDate().isValid()
+                                                                  : value.toDateTime().isValid();
+            if (!valid)
+                throw DbError(QStringLiteral("Ungültiger Datumswert für Parameter %1: ein "
+                                             "ungültiges Datum wird nicht gespeichert.")
+                                  .arg(index));
             const QByteArray text =
                 (value.typeId() == QMetaType::QDate ? datetext::toStorage(value.toDate())
                                                     : datetext::toStorage(value.toDateTime()))
@@ -310,23 +324,24 @@ std::atomic<int> g_savepointCounter{0};
 }
 
 Transaction::Transaction(Connection& connection)
-    : m_connection(connection), m_name(QStringLiteral("sp%1").arg(++g_savepointCounter)) {
-    execRaw(m_connection.raw(), QStringLiteral("SAVEPOINT %1").arg(m_name).toUtf8().constData());
+    : m_name(QStringLiteral("sp%1").arg(++g_savepointCounter)) {
+    connection.raw(); // throws when the connection is not open
+    m_handle = connection.m_handle;
+    execRaw(m_handle->db, QStringLiteral("SAVEPOINT %1").arg(m_name).toUtf8().constData());
 }
 
 Transaction::~Transaction() {
     if (m_done)
         return;
     // Roll back what this scope wrote; errors here cannot be reported.
-    sqlite3* db = m_connection.raw();
     const QByteArray rollback = QStringLiteral("ROLLBACK TO %1").arg(m_name).toUtf8();
     const QByteArray release = QStringLiteral("RELEASE %1").arg(m_name).toUtf8();
-    sqlite3_exec(db, rollback.constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, release.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle->db, rollback.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle->db, release.constData(), nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit() {
-    execRaw(m_connection.raw(), QStringLiteral("RELEASE %1").arg(m_name).toUtf8().constData());
+    execRaw(m_handle->db, QStringLiteral("RELEASE %1").arg(m_name).toUtf8().constData());
     m_done = true;
 }
 

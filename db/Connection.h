@@ -56,6 +56,7 @@ public:
 
 private:
     friend class Statement;
+    friend class Transaction;
     std::shared_ptr<Handle> m_handle;
 };
 
@@ -88,6 +89,10 @@ private:
 
 // Groups writes that belong together; rolls back unless commit() was called.
 // Nests (savepoints), so a caller's transaction may enclose a callee's.
+// It shares ownership of the connection's engine handle: a connection that
+// is replaced (every reload of the main window replaces gConnection) or
+// reopened meanwhile leaves it working on the handle it began on. The
+// destructor never throws: a rollback that fails has nothing left to undo.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -97,7 +102,7 @@ public:
     void commit();
 
 private:
-    Connection& m_connection;
+    std::shared_ptr<Handle> m_handle;
     QString m_name;
     bool m_done = false;
 };

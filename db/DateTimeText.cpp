@@ -9,12 +9,20 @@ QString g_longTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kStorageFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 } // namespace
 
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& value) {
+    return value.isValid() ? wallClock(value.date(), value.time()) : QDateTime();
+}
+
 QString toStorage(const QDateTime& value) {
     return value.toString(kStorageFormat);
 }
 
 QString toStorage(const QDate& value) {
-    return toStorage(QDateTime(value, QTime(0, 0)));
+    return toStorage(wallClock(value, QTime(0, 0)));
 }
 
 namespace {
@@ -55,7 +63,7 @@ std::optional<QDateTime> fromStorage(const QString& text) {
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid() || hour < 0 || minute < 0 || second < 0)
         return std::nullopt;
-    return QDateTime(date, time);
+    return wallClock(date, time);
 }
 
 QString dateText(const QDate& value) {
@@ -86,7 +94,7 @@ std::optional<QDateTime> parseDisplay(const QString& text) {
                      match.captured(6).isEmpty() ? 0 : match.captured(6).toInt());
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return wallClock(date, time);
 }
 
 void setLongTimeFormat(const QString& format) {

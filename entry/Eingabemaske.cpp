@@ -8,6 +8,7 @@
 #include "entry/TripCheck.h"
 #include "entry/TripSaver.h"
 
+#include "app/ErrorReporter.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "platform/Clock.h"
@@ -84,7 +85,7 @@ void TF_Eingabe::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return; // restored from the task bar: nothing to reload
-    FormShow();
+    guarded([this] { FormShow(); });
     centreOverMainWindow();
 }
 
@@ -153,11 +154,11 @@ void TF_Eingabe::FormShow() {
 
 void TF_Eingabe::loadNameLists() {
     FPlaceNames = namesOf(QStringLiteral(
-        "SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE NOCASE, Bezeichnung"));
+        "SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
     FPurposeNames = namesOf(QStringLiteral(
-        "SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE NOCASE, Bezeichnung"));
+        "SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
     FCategoryNames = namesOf(QStringLiteral(
-        "SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE NOCASE, Bezeichnung"));
+        "SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
     FDriverNames = namesOf(QStringLiteral("SELECT BEZEICHNUNG FROM T_FAHRER ORDER BY ID"));
 }
 
@@ -522,14 +523,16 @@ bool TF_Eingabe::eventFilter(QObject* watched, QEvent* event) {
         if (!widget || FRefocusing || !isExitReason(reason) || !widget->isEnabled() || !isVisible())
             break;
         const QScopedValueRollback rewriting(FRewritingOnExit, true);
-        if (watched == EAbfahrt || watched == EAnkunft)
-            timeFieldExit(static_cast<QLineEdit*>(watched));
-        else if (watched == EkmStand)
-            EkmStandExit();
-        else if (watched == Ekm)
-            EkmExit();
-        else if (auto* box = qobject_cast<QComboBox*>(watched))
-            comboExit(box);
+        guarded([&] {
+            if (watched == EAbfahrt || watched == EAnkunft)
+                timeFieldExit(static_cast<QLineEdit*>(watched));
+            else if (watched == EkmStand)
+                EkmStandExit();
+            else if (watched == Ekm)
+                EkmExit();
+            else if (auto* box = qobject_cast<QComboBox*>(watched))
+                comboExit(box);
+        });
         break;
     }
     case QEvent::MouseButtonRelease:

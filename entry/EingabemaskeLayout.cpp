@@ -1,6 +1,7 @@
 // Building the trip entry window: its controls, layout, wiring and tab order.
 #include "Eingabemaske.h"
 
+#include "app/ErrorReporter.h"
 #include "entry/EingabemaskeShared.h"
 #include "entry/RawTripModel.h"
 #include "entry/RawTrips.h"
@@ -355,11 +356,13 @@ void TF_Eingabe::connectHandlers() {
         field->installEventFilter(this);
     }
     for (QLineEdit* field : {EAbfahrt, EAnkunft})
-        connect(field, &QLineEdit::textEdited, this, [this, field] { timeFieldChange(field); });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { guarded([&] { timeFieldChange(field); }); });
 
     for (QComboBox* box : {cbVon, Cbnach, Cbzweck, CbKategorie, CbFahrer}) {
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] { comboChange(box); });
-        connect(box, &QComboBox::activated, this, &TF_Eingabe::markChanged);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                [this, box] { guarded([&] { comboChange(box); }); });
+        connect(box, &QComboBox::activated, this, guard(this, &TF_Eingabe::markChanged));
         box->installEventFilter(this);
         box->view()->installEventFilter(this);
     }
@@ -368,25 +371,26 @@ void TF_Eingabe::connectHandlers() {
         // Tab stops at the checked kind only; the arrow keys move between kinds.
         FKindButtons->button(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
         if (checked)
-            RGFahrtartClick();
+            guarded([this] { RGFahrtartClick(); });
     });
 
     connect(btSchliessenSpeichern, &QPushButton::clicked, this,
-            &TF_Eingabe::btSchliessenSpeichernClick);
-    connect(Btverwerfen, &QPushButton::clicked, this, &TF_Eingabe::BtverwerfenClick);
-    connect(btAbbrechen, &QPushButton::clicked, this, &TF_Eingabe::btAbbrechenClick);
-    connect(BtRueckfahrt, &QPushButton::clicked, this, &TF_Eingabe::BtRueckfahrtClick);
-    connect(btUebernehmen, &QPushButton::clicked, this, &TF_Eingabe::StammfahrtUebernehmen);
+            guard(this, &TF_Eingabe::btSchliessenSpeichernClick));
+    connect(Btverwerfen, &QPushButton::clicked, this, guard(this, &TF_Eingabe::BtverwerfenClick));
+    connect(btAbbrechen, &QPushButton::clicked, this, guard(this, &TF_Eingabe::btAbbrechenClick));
+    connect(BtRueckfahrt, &QPushButton::clicked, this, guard(this, &TF_Eingabe::BtRueckfahrtClick));
+    connect(btUebernehmen, &QPushButton::clicked, this,
+            guard(this, &TF_Eingabe::StammfahrtUebernehmen));
     connect(sgStammfahrten, &QTableWidget::cellDoubleClicked, this,
-            [this] { StammfahrtUebernehmen(); });
+            [this] { guarded([this] { StammfahrtUebernehmen(); }); });
 
     // A click loads its row even when it is the current one already; moving
     // with the keyboard loads the row it arrives at.
     StringGrid1->viewport()->installEventFilter(this);
-    connect(StringGrid1, &QTableView::clicked, this, &TF_Eingabe::StringGrid1Click);
+    connect(StringGrid1, &QTableView::clicked, this, guard(this, &TF_Eingabe::StringGrid1Click));
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!FRowChangedByMouse && !FSelectingRowByCode)
-            StringGrid1Click();
+            guarded([this] { StringGrid1Click(); });
     });
 }
 

@@ -3,8 +3,10 @@
 namespace entry {
 
 std::optional<int> placeIdOfName(db::Connection& connection, const QString& name) {
-    db::Recordset place = connection.query(
-        QStringLiteral("SELECT ID FROM T_Orte WHERE Bezeichnung = ? ORDER BY ID LIMIT 1"), {name});
+    db::Recordset place =
+        connection.query(QStringLiteral("SELECT ID FROM T_Orte WHERE Bezeichnung = ? COLLATE "
+                                        "GERMAN_NOCASE ORDER BY ID LIMIT 1"),
+                         {name});
     if (place.isEmpty())
         return std::nullopt;
     return place["ID"].asInt();
@@ -29,7 +31,8 @@ std::vector<StandardTripRow> readStandardTrips(db::Connection& connection,
             "FROM T_STAMMFAHRTEN s INNER JOIN T_Orte o ON o.ID = s.Von "
             "LEFT JOIN T_Orte n ON n.ID = s.Nach LEFT JOIN T_Zweck z ON z.ID = s.Zweck "
             "LEFT JOIN T_Kategorie k ON k.ID = s.Kategorie LEFT JOIN T_ART a ON a.ID = s.Art "
-            "WHERE (:von IS NULL OR s.Von = :von) ORDER BY o.Bezeichnung, s.ID"),
+            "WHERE (:von IS NULL OR s.Von = :von) ORDER BY o.Bezeichnung COLLATE GERMAN_NOCASE, "
+            "o.Bezeichnung, s.ID"),
         params);
     std::vector<StandardTripRow> trips;
     trips.reserve(rows.rowCount());

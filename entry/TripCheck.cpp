@@ -1,5 +1,7 @@
 #include "TripCheck.h"
 
+#include "db/DateTimeText.h"
+
 #include <cstdlib>
 
 namespace entry {
@@ -140,7 +142,7 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
     } else if (!departureTime) {
         r.departureCode = 1;
     } else {
-        const QDateTime departure(f.kalender, *departureTime);
+        const QDateTime departure = db::datetext::wallClock(f.kalender, *departureTime);
         if (!ZeitPruefen(f.cardMode, departure, lastArrival)) {
             r.departureCode = 2;
         } else {
@@ -157,13 +159,13 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
             } else {
                 r.arrivalCode = gefZeitOK(*departureTime, *arrivalTime, limits.maxHours, ask);
                 if (r.arrivalCode == 0)
-                    r.arrival = QDateTime(f.kalender, *arrivalTime);
+                    r.arrival = db::datetext::wallClock(f.kalender, *arrivalTime);
             }
         } else if (arrivalFilled) {
             // A locked arrival field holds the card's arrival time; it is
             // taken as it stands, in either mode, and must still be a time.
             if (arrivalTime)
-                r.arrival = QDateTime(f.kalender, *arrivalTime);
+                r.arrival = db::datetext::wallClock(f.kalender, *arrivalTime);
             else
                 r.arrivalCode = 1;
         }

@@ -11,17 +11,20 @@ struct ListStatements {
 
 // The table names are fixed by the list; only the name is a value.
 const ListStatements& statementsFor(NameList list) {
-    static const ListStatements orte{
-        QStringLiteral("SELECT ID FROM T_Orte WHERE Bezeichnung = ? ORDER BY ID LIMIT 1"),
-        QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)")};
+    static const ListStatements orte{QStringLiteral("SELECT ID FROM T_Orte WHERE Bezeichnung = ? "
+                                                    "COLLATE GERMAN_NOCASE ORDER BY ID LIMIT 1"),
+                                     QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)")};
     static const ListStatements zweck{
-        QStringLiteral("SELECT ID FROM T_Zweck WHERE Bezeichnung = ? ORDER BY ID LIMIT 1"),
+        QStringLiteral("SELECT ID FROM T_Zweck WHERE Bezeichnung = ? COLLATE GERMAN_NOCASE ORDER "
+                       "BY ID LIMIT 1"),
         QStringLiteral("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)")};
     static const ListStatements kategorie{
-        QStringLiteral("SELECT ID FROM T_Kategorie WHERE Bezeichnung = ? ORDER BY ID LIMIT 1"),
+        QStringLiteral("SELECT ID FROM T_Kategorie WHERE Bezeichnung = ? COLLATE GERMAN_NOCASE "
+                       "ORDER BY ID LIMIT 1"),
         QStringLiteral("INSERT INTO T_Kategorie (Bezeichnung) VALUES (?)")};
     static const ListStatements fahrer{
-        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung = ? ORDER BY ID LIMIT 1"),
+        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung = ? COLLATE GERMAN_NOCASE ORDER "
+                       "BY ID LIMIT 1"),
         QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung) VALUES (?)")};
     switch (list) {
     case NameList::Orte:

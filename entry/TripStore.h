@@ -31,8 +31,9 @@ class TripStore {
 public:
     explicit TripStore(db::Connection& connection) : m_connection(connection) {}
 
-    // The ID of the row whose Bezeichnung equals name exactly; a missing name
-    // is inserted (only Bezeichnung set) and its new ID returned.
+    // The ID of the row whose Bezeichnung is name (compared as names are,
+    // db/NameCollation.h: "berlin" finds "Berlin"); a missing name is
+    // inserted (only Bezeichnung set) and its new ID returned.
     int idOfName(NameList list, const QString& name);
 
     // Inserts the logbook row; returns its ID.

@@ -101,10 +101,14 @@ std::optional<Drives::Mount> Drives::mountOf(const QString& path) const {
     QFile table(m_paths.mountTable);
     if (!table.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // The kernel gives the table without a size; it is read line by line.
+    // A file under /proc reports size 0, so atEnd() is true before the first
+    // line: the table is read until readLine() gives nothing.
     std::optional<Mount> best;
-    while (!table.atEnd()) {
-        const QByteArray line = table.readLine().trimmed();
+    for (;;) {
+        const QByteArray raw = table.readLine();
+        if (raw.isEmpty())
+            break;
+        const QByteArray line = raw.trimmed();
         const std::optional<Mount> mount = parseMountLine(line);
         if (!mount || !contains(mount->mountPoint, target))
             continue;

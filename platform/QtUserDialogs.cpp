@@ -32,20 +32,34 @@ QString titleOr(const QString& title) {
 
 } // namespace
 
-void QtUserDialogs::message(const QString& text, Icon icon, const QString& title) {
-    QMessageBox box(toQt(icon), titleOr(title), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+std::unique_ptr<QMessageBox> QtUserDialogs::messageBox(const QString& text, Icon icon,
+                                                       const QString& title) {
+    auto box = std::make_unique<QMessageBox>(toQt(icon), titleOr(title), QString(), QMessageBox::Ok,
+                                             QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
 }
 
-bool QtUserDialogs::question(const QString& text, const QString& title, Icon icon,
-                             bool defaultNo) {
-    QMessageBox box(toQt(icon), titleOr(title), text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
-    box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+std::unique_ptr<QMessageBox> QtUserDialogs::questionBox(const QString& text, const QString& title,
+                                                        Icon icon, bool defaultNo) {
+    auto box = std::make_unique<QMessageBox>(toQt(icon), titleOr(title), QString(),
+                                             QMessageBox::Yes | QMessageBox::No,
+                                             QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    box->setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+    return box;
+}
+
+void QtUserDialogs::message(const QString& text, Icon icon, const QString& title) {
+    messageBox(text, icon, title)->exec();
+}
+
+bool QtUserDialogs::question(const QString& text, const QString& title, Icon icon, bool defaultNo) {
+    return questionBox(text, title, icon, defaultNo)->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtUserDialogs::inputText(const QString& title, const QString& prompt,

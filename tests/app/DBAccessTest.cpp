@@ -83,6 +83,14 @@ TEST_F(DBAccessTest, ArraysAreSortedAndCarryHighestArrivalReading) {
     EXPECT_FALSE(gVehicleClosed.contains(true));
 }
 
+TEST_F(DBAccessTest, VehiclesSortInGermanOrderWithoutRegardToCase) {
+    for (const char* name : {"Zeta", "Äbc", "abd", "bmw", "Öko", "Opel"})
+        insert(QString::fromUtf8(name), 100);
+    loadVehicles();
+    EXPECT_EQ(gVehicleNames.join(", ").toStdString(),
+              "Äbc, abd, bmw, Öko, Opel, P-TR 000, Musterfahrzeug, Zeta");
+}
+
 TEST_F(DBAccessTest, StartIndexFollowsTheOption) {
     const int a = insert("A-Wagen", 1);
     const int b = insert("B-Wagen", 1);

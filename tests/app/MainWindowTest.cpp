@@ -1,5 +1,9 @@
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
 #include "MainWindowTestFixture.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -340,17 +344,21 @@ TEST_F(MainWindowTest, BackupDisablesTheMainWindowUntilItCloses) {
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(MainWindowTest, UnusableDatabaseShowsTheEnginesMessageAndTheProgramGoesOn) {
+TEST_F(MainWindowTest, UnusableDatabaseIsReportedOnceAndTheProgramGoesOn) {
     struct Case {
         const char* what;
         std::function<void(const QString& file)> spoil;
+        QString expected;      // part of the one message
+        bool openFails = true; // otherwise the first read fails
     };
+    const QString notALogbook = "ist keine Travio-Datenbank";
     const Case cases[] = {
         {"wrong password",
          [this](const QString&) {
              QSettings ini(path("travio.ini"), QSettings::IniFormat);
              ini.setValue("Datenbank/Passwort", "falsch");
-         }},
+         },
+         "Prüfen Sie das Passwort oder spielen Sie eine Datensicherung zurück"},
         {"random bytes",
          [](const QString& file) {
              QFile f(file);
@@ -359,7 +367,8 @@ TEST_F(MainWindowTest, UnusableDatabaseShowsTheEnginesMessageAndTheProgramGoesOn
              for (int i = 0; i < bytes.size(); ++i)
                  bytes[i] = char((i * 7919 + 13) % 251);
              f.write(bytes);
-         }},
+         },
+         "Datensicherung zurück"},
         {"damaged pages",
          [](const QString& file) {
              QFile f(file);
@@ -369,7 +378,21 @@ TEST_F(MainWindowTest, UnusableDatabaseShowsTheEnginesMessageAndTheProgramGoesOn
                  f.seek(at + 100);
                  f.write(QByteArray(200, 'x'));
              }
-         }},
+         },
+         "Datensicherung zurück", false},
+        {"empty file", [](const QString& file) { QFile(file).resize(0); }, notALogbook},
+        {"another program's database",
+         [](const QString& file) {
+             QFile::remove(file);
+             sqlite3* other = nullptr;
+             sqlite3_open_v2(file.toUtf8().constData(), &other,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+             sqlite3_key(other, "Lemk", 4);
+             sqlite3_exec(other, "CREATE TABLE Kunden (ID INTEGER, Name TEXT)", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(other);
+         },
+         notALogbook},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,26 +403,69 @@ TEST_F(MainWindowTest, UnusableDatabaseShowsTheEnginesMessageAndTheProgramGoesOn
         QFile::setPermissions(path(kDatabaseFileName),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         c.spoil(path(kDatabaseFileName));
+        const QByteArray before = [this] {
+            QFile f(path(kDatabaseFileName));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
 
         dialogs.clear();
         THauptform& w = start();
-        // The engine's message reaches the user through the program's error handler.
-        ASSERT_FALSE(dialogs.messages().isEmpty());
-        for (const auto& call : dialogs.calls())
-            EXPECT_EQ(call.icon, platform::Icon::Error);
-        EXPECT_TRUE(dialogs.messages().join('\n').contains(
-            QRegularExpression("not a database|malformed|nicht geöffnet")))
-            << dialogs.messages().join('\n').toStdString();
+        if (c.openFails)
+            reactivate(); // a later activation adds nothing
+        // One message, with the advice of the error reporter.
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
+        EXPECT_EQ(dialogs.calls().at(0).icon, platform::Icon::Error);
+        EXPECT_TRUE(dialogs.messages().at(0).contains(c.expected))
+            << dialogs.messages().at(0).toStdString();
         EXPECT_TRUE(w.isVisible());
         dialogs.clear();
 
-        // The program still answers.
+        // The program still answers, and the file is as it was.
         dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
         w.Inhalt1->trigger();
         EXPECT_EQ(dialogs.pendingExpectations(), 0);
+        if (c.openFails) {
+            QTest::mouseClick(w.BtEnde, Qt::LeftButton);
+            EXPECT_FALSE(w.isVisible());
+            window.reset();
+            releaseDatabase();
+            QFile after(path(kDatabaseFileName));
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(after.readAll() == before) << "the file was written to";
+        }
         window.reset();
         dialogs.clear();
     }
+}
+
+TEST_F(MainWindowTest, EndingAfterAFailedWriteShowsTheAdviceAndEnds) {
+    THauptform& w = start();
+    gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON T_Optionen "
+                      "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+    dialogs.expectMessage("Travio darf die Datenbank nicht ändern.");
+    QTest::mouseClick(w.BtEnde, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, EndingWaitsForAWindowThatCouldNotStoreWhatItHolds) {
+    // A window whose close failed (its error has been shown) stays open.
+    struct RefusingWindow : QWidget {
+        bool refuse = true;
+        void closeEvent(QCloseEvent* event) override {
+            if (refuse)
+                event->ignore();
+        }
+    } importWindow;
+    targets.cardImport = &importWindow;
+    THauptform& w = start();
+    importWindow.show();
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(importWindow.isVisible());
+    importWindow.refuse = false;
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(importWindow.isVisible());
 }
 
 TEST_F(MainWindowTest, FailedWriteIsShownAndTheWindowKeepsItsState) {

@@ -3,8 +3,10 @@
 #include "card/CardFile.h"
 #include "card/ImportTripModel.h"
 #include "card/tr_v_ok.h"
+#include "db/DateTimeText.h"
 #include "platform/Drives.h"
 #include "tests/support/CardFileBuilder.h"
+#include "tests/support/FatImage.h"
 #include "tests/support/WorkDir.h"
 
 #include <QComboBox>
@@ -34,7 +36,10 @@ const QDateTime kDay(QDate(2004, 3, 2), QTime(7, 0));
 class FakeDrives : public platform::Drives {
 public:
     std::optional<quint32> serial = kSerial;
-    std::optional<quint32> volumeSerial(const QString&) const override { return serial; }
+    bool fromSystem = false; // ask the running system, as the program does
+    std::optional<quint32> volumeSerial(const QString& path) const override {
+        return fromSystem ? Drives::volumeSerial(path) : serial;
+    }
 };
 
 // A trip of minutes duration and km distance starting at kDay + offset minutes.
@@ -219,6 +224,21 @@ TEST_F(ImportWindowTest, NewVehicleIsAskedForOnceAndGetsItsOpeningEntry) {
     EXPECT_EQ(cell(1, 4), "42 - XY-Z 99, Golf");
 }
 
+TEST_F(ImportWindowTest, NewVehicleStartsAtItsFirstRecordAlsoInTheSkippedHour) {
+    // 02:30 on 31.03.2024 does not exist in local time (TZ=Europe/Berlin).
+    CardTrip first = trip(0, 20, 20, 'D', "Bahnhof", 42);
+    first.start = db::datetext::wallClock(QDate(2024, 3, 31), QTime(2, 30));
+    first.end = db::datetext::wallClock(QDate(2024, 3, 31), QTime(2, 50));
+    chooseCard(CardFileBuilder().trip(first));
+    dialogs.answerInput("XY-Z 99, Golf", "KFZ-ID: 42");
+    click("BtAendern");
+    EXPECT_EQ(scalar("SELECT v.AbDat || '|' || v.AnDat FROM T_vemo v JOIN T_KFZ k ON k.ID=v.KFZ "
+                     "WHERE k.KFZID=42")
+                  .toString(),
+              "2024-03-31 02:30:00|2024-03-31 02:30:00");
+    EXPECT_EQ(cell(0, 0), "31.03.2024 02:30:00");
+}
+
 TEST_F(ImportWindowTest, NewVehiclePromptInsistsOnANewNonEmptyName) {
     chooseCard(CardFileBuilder()
                    .trip(trip(0, 60, 50, 'D', "Bahnhof", 42))
@@ -384,6 +404,22 @@ TEST_F(ImportWindowTest, ClosingWithoutStoringKeepsTheCardAndStoresMarkedPointsO
     EXPECT_EQ(rowCount("T_Merkpunkte"), 2);
 }
 
+TEST_F(ImportWindowTest, CloseThatCannotStoreTheMarkedPointsKeepsTheWindowOpen) {
+    chooseAndRead(
+        CardFileBuilder().trip(trip(0, 60, 50)).markedPoint(kDay.addSecs(7000), 10120, 7));
+    gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_Merkpunkte "
+                      "BEGIN SELECT RAISE(ABORT, 'schreibgeschützt'); END");
+    dialogs.expectMessage("schreibgeschützt");
+    window().close();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 0);
+
+    gConnection->exec("DROP TRIGGER refuse");
+    window().close();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 1);
+}
+
 TEST_F(ImportWindowTest, CardWithoutDriverGetsTheDriverTypedAtClosing) {
     gConnection->exec("DELETE FROM T_CF");
     gConnection->exec("INSERT INTO T_Fahrer (Bezeichnung) VALUES ('Anna')");
@@ -415,6 +451,25 @@ TEST_F(ImportWindowTest, CardWithoutDriverGetsTheDriverTypedAtClosing) {
     EXPECT_EQ(driver->currentText(), "Zoë O'Neil \"100%\"");
     window().close();
     EXPECT_EQ(rowCount("T_CF"), 1);
+}
+
+TEST_F(ImportWindowTest, NamesThatDifferOnlyInCaseAreTheSameVehicleAndDriver) {
+    gConnection->exec("DELETE FROM T_CF");
+    gConnection->exec("INSERT INTO T_Fahrer (Bezeichnung) VALUES ('Jürgen')");
+    const int juergen = idOfName("T_Fahrer", "Jürgen");
+    const int drivers = rowCount("T_Fahrer");
+    chooseCard(CardFileBuilder().trip(trip(0, 60, 50)).trip(trip(120, 60, 50, 'D', "Markt", 42)));
+    dialogs.answerInput(kKnownName.toUpper(), "KFZ-ID: 42");
+    dialogs.expectMessage("doppelter Eintrag");
+    dialogs.answerInput("XY-Z 99, Golf");
+    dialogs.answerQuestion(true, "Die Speicherkarte ist noch keinen Fahrer zugeordnet.");
+    click("BtAendern");
+    EXPECT_EQ(rowCount("T_KFZ"), 3);
+
+    child<QComboBox>("CBFahrer")->setEditText("JÜRGEN");
+    click("Btabbruch");
+    EXPECT_EQ(rowCount("T_Fahrer"), drivers);
+    EXPECT_EQ(scalar("SELECT Fahrer FROM T_CF WHERE CF=?", {kCardId}).toInt(), juergen);
 }
 
 TEST_F(ImportWindowTest, DeclinedOrEmptyDriverAssignsNothing) {
@@ -629,4 +684,23 @@ TEST_F(ImportWindowTest, CancelledNewVehicleEndsTheReadWithNothingCreatedOrStore
     EXPECT_EQ(cell(1, 4), "50 - ");
     EXPECT_EQ(rating(1), "red");
     EXPECT_EQ(cell(2, 4), "51 - XY-Z 51, Golf");
+}
+
+TEST_F(ImportWindowTest, CardOnAMountedFatVolumeIsFiledUnderTheVolumeSerial) {
+    // The whole way of the card identifier: the real mount table of this
+    // process, the mount's source and the FAT boot sector on it.
+    const testsupport::MountedFatImage card(path("karte.img"), path("karte"), "2468ACE0");
+    if (!card.mounted())
+        GTEST_SKIP() << card.whyNot().toStdString();
+    drives.fromSystem = true;
+    cardPath = path("karte/daten.txt");
+    const QString serial = QString::number(0x2468ACE0u);
+
+    chooseCard(CardFileBuilder().trip(trip(0, 60, 50)));
+    dialogs.answerQuestion(false, "Die Speicherkarte ist noch keinen Fahrer zugeordnet.");
+    click("BtAendern");
+    EXPECT_EQ(child<QLineEdit>("ECFID")->text(), serial);
+    click("BtSpeichern");
+    EXPECT_EQ(scalar("SELECT CFID FROM T_basis").toString(), serial);
+    EXPECT_EQ(recordsOnCard(), 0);
 }

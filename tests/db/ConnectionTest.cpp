@@ -3,6 +3,7 @@
 
 #include "app/global.h"
 #include "db/Connection.h"
+#include "db/DateTimeText.h"
 #include "tests/support/WorkDir.h"
 
 #include <QFile>
@@ -96,6 +97,31 @@ TEST_F(ConnectionTest, TransactionRollsBackUnlessCommitted) {
               1);
 }
 
+TEST_F(ConnectionTest, TransactionOutlivesTheConnectionItBeganOn) {
+    // The main window's reload replaces gConnection while a caller's
+    // transaction may still be open.
+    {
+        db::Transaction t(*gConnection);
+        gConnection->exec("INSERT INTO T_Orte (Bezeichnung) VALUES ('neu geladen')");
+        OpenDatabase();
+        t.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Orte WHERE Bezeichnung='neu geladen'").toInt(), 1);
+
+    // A connection that failed to reopen meanwhile: the transaction still
+    // rolls back on its handle, and its end throws nothing.
+    {
+        db::Connection connection;
+        connection.open(path(kDatabaseFileName), "Lemk");
+        db::Transaction t(connection);
+        connection.exec("INSERT INTO T_Orte (Bezeichnung) VALUES ('zurück')");
+        EXPECT_THROW(connection.open(path("fehlt.mdb"), "Lemk"), db::DbError);
+        EXPECT_FALSE(connection.isOpen());
+    }
+    OpenDatabase();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Orte WHERE Bezeichnung='zurück'").toInt(), 0);
+}
+
 TEST_F(ConnectionTest, EngineErrorsCarryTheEngineMessage) {
     try {
         gConnection->query("SELECT * FROM T_Gibtsnicht");
@@ -103,9 +129,27 @@ TEST_F(ConnectionTest, EngineErrorsCarryTheEngineMessage) {
     } catch (const db::DbError& e) {
         EXPECT_TRUE(e.message().contains("no such table")) << e.what();
     }
-    EXPECT_THROW(gConnection->exec("INSERT INTO T_KFZ (KZuFzg) VALUES (?)",
-                                   {"P-TR 000, Musterfahrzeug"}),
-                 db::DbError);
+    EXPECT_THROW(
+        gConnection->exec("INSERT INTO T_KFZ (KZuFzg) VALUES (?)", {"P-TR 000, Musterfahrzeug"}),
+        db::DbError);
+}
+
+TEST_F(ConnectionTest, InvalidDateTimesAreRefusedNotStoredEmpty) {
+    const QString insert = "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an) VALUES (1, ?, ?, 5)";
+    const QVariant invalid[] = {QDateTime(), QDate(), QDateTime(QDate(2024, 2, 30), QTime(9, 0)),
+                                QDateTime(QDate(), QTime(9, 0))};
+    for (const QVariant& value : invalid) {
+        EXPECT_THROW(gConnection->exec(
+                         insert, {value, db::datetext::wallClock(QDate(2024, 3, 31), QTime(3, 0))}),
+                     db::DbError)
+            << value.toString().toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_vemo WHERE km_an=5").toInt(), 0);
+
+    const QDateTime gap = db::datetext::wallClock(QDate(2024, 3, 31), QTime(2, 30));
+    gConnection->exec(insert, {gap, QDate(2024, 10, 27)});
+    EXPECT_EQ(scalar("SELECT AbDat || '|' || AnDat FROM T_vemo WHERE km_an=5").toString(),
+              "2024-03-31 02:30:00|2024-10-27 00:00:00");
 }
 
 TEST_F(ConnectionTest, DatabaseIsHeldExclusivelyWhileOpen) {
@@ -180,8 +224,8 @@ TEST_F(ConnectionTest, ReadOnlyDirectoryReportsTheEngineMessageOnWrite) {
     gConnection = std::make_shared<db::Connection>();
     db::Connection::dropSharedHandle();
     const QString dir = m_dir.path();
-    QFile::setPermissions(path(kDatabaseFileName), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                       QFileDevice::ReadOther);
+    QFile::setPermissions(path(kDatabaseFileName),
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
     EXPECT_EXIT(
@@ -198,6 +242,6 @@ TEST_F(ConnectionTest, ReadOnlyDirectoryReportsTheEngineMessageOnWrite) {
             _exit(1);
         },
         ::testing::ExitedWithCode(0), "");
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

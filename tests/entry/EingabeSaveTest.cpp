@@ -11,28 +11,13 @@ using entrytest::EntryWindowTest;
 namespace {
 
 QDateTime at(int day, int hour, int minute = 0) {
-    return QDateTime(QDate(2024, 6, day), QTime(hour, minute));
+    return db::datetext::wallClock(QDate(2024, 6, day), QTime(hour, minute));
 }
 
 const QString kBus = QStringLiteral("AB-C 1, Bus");
 
 class EingabeSaveTest : public EntryWindowTest {
 protected:
-    void typeTime(const char* field, const char* digits) {
-        QLineEdit* e = edit(field);
-        focusInto(e);
-        e->setText(QString());
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, digits);
-    }
-    void typeName(const char* box, const QString& text) {
-        QComboBox* b = combo(box);
-        focusInto(b);
-        b->lineEdit()->selectAll();
-        QTest::keyClicks(b->lineEdit(), text);
-        b->hidePopup();
-    }
-    void save() { QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton); }
     int entries(int vehicle) {
         return scalar("SELECT COUNT(*) FROM T_vemo WHERE KFZ=?", {vehicle}).toInt();
     }

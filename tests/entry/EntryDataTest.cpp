@@ -187,6 +187,8 @@ TEST_F(EntryDataTest, StandardTripsByStartPlaceOrderedByItsName) {
     EXPECT_TRUE(entry::readStandardTrips(*gConnection, place("Kunde A")).empty());
 
     EXPECT_EQ(entry::placeIdOfName(*gConnection, "Büro"), place("Büro"));
-    EXPECT_FALSE(entry::placeIdOfName(*gConnection, "büro").has_value());
+    // Names compare without regard to case, umlauts included.
+    EXPECT_EQ(entry::placeIdOfName(*gConnection, "BÜRO"), place("Büro"));
+    EXPECT_FALSE(entry::placeIdOfName(*gConnection, "Buro").has_value());
     EXPECT_FALSE(entry::placeIdOfName(*gConnection, "B%").has_value());
 }

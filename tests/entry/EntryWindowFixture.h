@@ -27,7 +27,7 @@ namespace entrytest {
 
 // A time in June 2024, the month the tests play in.
 inline QDateTime at(int day, int hour, int minute = 0) {
-    return QDateTime(QDate(2024, 6, day), QTime(hour, minute));
+    return db::datetext::wallClock(QDate(2024, 6, day), QTime(hour, minute));
 }
 
 // A vehicle's data as the card import and the vehicle forms write it, and the
@@ -211,6 +211,30 @@ protected:
                                     Qt::NoModifier);
         }
     }
+    // Types a time ("0830") into a masked time field from its first position.
+    void typeTime(const char* field, const char* digits) {
+        QLineEdit* e = edit(field);
+        focusInto(e);
+        e->setText(QString());
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, digits);
+    }
+    // Replaces the text of a name box by typing it.
+    void typeName(const char* box, const QString& text) {
+        QComboBox* b = combo(box);
+        focusInto(b);
+        b->lineEdit()->selectAll();
+        typeText(b->lineEdit(), text);
+        b->hidePopup();
+    }
+    // Replaces the text of a number field by typing it.
+    void typeNumber(const char* field, int value) {
+        QLineEdit* e = edit(field);
+        focusInto(e);
+        e->selectAll();
+        QTest::keyClicks(e, QString::number(value));
+    }
+    void save() { QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton); }
     // Leaves the focused field with the Tab key.
     void pressTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
     void clickRawRow(int row) {

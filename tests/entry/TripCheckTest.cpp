@@ -1,14 +1,16 @@
 #include "entry/TripCheck.h"
+#include "db/DateTimeText.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
+using db::datetext::wallClock;
 using namespace entry;
 
 namespace {
 
 const QDate kDay(2024, 6, 3);
-const QDateTime kLastArrival(kDay, QTime(7, 45));
+const QDateTime kLastArrival = wallClock(kDay, QTime(7, 45));
 
 // A business trip typed by hand that passes every check.
 TripFields manualTrip() {
@@ -65,7 +67,7 @@ const std::vector<Case>& cases() {
          "",
          {10, 100},
          std::nullopt,
-         QDateTime(kDay, QTime(9, 30))},
+         wallClock(kDay, QTime(9, 30))},
         {"departure hours out of range", [](TripFields& f) { f.abfahrt = "24:00"; }, 1, 0, kRange,
          "EAbfahrt"},
         {"departure minutes out of range", [](TripFields& f) { f.abfahrt = "10:60"; }, 1, 0, kRange,
@@ -120,7 +122,7 @@ const std::vector<Case>& cases() {
          "",
          {10, 100},
          true,
-         QDateTime(kDay, QTime(17, 0))},
+         wallClock(kDay, QTime(17, 0))},
         {"8 hours pass silently",
          [](TripFields& f) { at(f, "08:00", "16:00"); },
          0,
@@ -158,7 +160,7 @@ const std::vector<Case>& cases() {
          "",
          {3, 100},
          std::nullopt,
-         QDateTime(kDay.addDays(1), QTime(1, 15))},
+         wallClock(kDay.addDays(1), QTime(1, 15))},
         {"overnight: 2h45 above tFahrt 2",
          [](TripFields& f) { at(f, "22:30", "01:15"); },
          0,
@@ -177,7 +179,7 @@ const std::vector<Case>& cases() {
          "",
          {10, 100},
          std::nullopt,
-         QDateTime(kDay, QTime(10, 0))},
+         wallClock(kDay, QTime(10, 0))},
         {"von missing", [](TripFields& f) { f.von = kNoInformation; }, 0, 0,
          "Sie müssen das Feld \"Von\" ausfüllen.", "cbVon"},
         {"nach missing", [](TripFields& f) { f.nach = kNoInformation; }, 0, 0,
@@ -285,7 +287,7 @@ const std::vector<Case>& cases() {
          "",
          {10, 100},
          std::nullopt,
-         QDateTime(kDay, QTime(6, 10)),
+         wallClock(kDay, QTime(6, 10)),
          true},
         {"card: locked arrival earlier than departure ends next day",
          [](TripFields& f) { at(f, "23:50", "00:20"); },
@@ -295,7 +297,7 @@ const std::vector<Case>& cases() {
          "",
          {10, 100},
          std::nullopt,
-         QDateTime(kDay.addDays(1), QTime(0, 20)),
+         wallClock(kDay.addDays(1), QTime(0, 20)),
          true},
         {"card: destination still required on a business trip",
          [](TripFields& f) { f.nach = kNoInformation; },
@@ -392,8 +394,8 @@ TEST(TripCheckTest, AcceptedTripCarriesWholeMinuteValues) {
         ADD_FAILURE() << "no question expected";
         return false;
     });
-    EXPECT_EQ(r.departure, QDateTime(kDay, QTime(8, 0)));
-    EXPECT_EQ(r.arrival, QDateTime(kDay, QTime(9, 30)));
+    EXPECT_EQ(r.departure, wallClock(kDay, QTime(8, 0)));
+    EXPECT_EQ(r.arrival, wallClock(kDay, QTime(9, 30)));
     EXPECT_EQ(r.averageSpeed, 30); // 45 km in 1h30
     EXPECT_EQ(r.departureKm, 12300);
     EXPECT_EQ(r.arrivalKm, 12345);
@@ -410,7 +412,7 @@ TEST(TripCheckTest, LongTripQuestionShowsTheDuration) {
     });
     EXPECT_EQ(asked, "Die Fahrtzeit beträgt 09:05 h. Sind Sie sicher?");
     EXPECT_EQ(r.arrivalCode, 0);
-    EXPECT_EQ(r.arrival, QDateTime(kDay.addDays(1), QTime(7, 5)));
+    EXPECT_EQ(r.arrival, wallClock(kDay.addDays(1), QTime(7, 5)));
 }
 
 TEST(TripCheckTest, DurchschnittRoundsHalvesToEven) {

@@ -1,4 +1,5 @@
 #include "entry/TripSaver.h"
+#include "db/DateTimeText.h"
 #include "entry/StandardTripStore.h"
 
 #include "app/DBAccess.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+using db::datetext::wallClock;
 using namespace entry;
 using testsupport::WorkDirTest;
 
@@ -49,7 +51,7 @@ protected:
         s.fields.kind = TripKind::Geschaeftlich;
         s.kategorie = kDefaultCategory;
         s.fahrer = kNoInformation;
-        s.lastArrival = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+        s.lastArrival = wallClock(QDate(2024, 6, 1), QTime(0, 0));
         s.referenceKm = 12300;
         s.vehicleId = vehicleId;
         return s;
@@ -80,8 +82,8 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
 
     db::Recordset e = lastEntry(car);
     EXPECT_EQ(e["ID"].asInt64(), outcome.entryId);
-    EXPECT_EQ(e["AbDat"].asDateTime(), QDateTime(kDay, QTime(8, 0)));
-    EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay, QTime(9, 30)));
+    EXPECT_EQ(e["AbDat"].asDateTime(), wallClock(kDay, QTime(8, 0)));
+    EXPECT_EQ(e["AnDat"].asDateTime(), wallClock(kDay, QTime(9, 30)));
     EXPECT_EQ(e["km_ab"].asInt(), 12300);
     EXPECT_EQ(e["km_an"].asInt(), 12345);
     EXPECT_EQ(e["Start"].asInt(), idOfName("T_Orte", "Büro"));
@@ -99,14 +101,14 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
     next.fields.nach = s.fields.nach;
     next.fields.abfahrt = "22:30";
     next.fields.ankunft = "01:15";
-    next.lastArrival = QDateTime(kDay, QTime(9, 30));
+    next.lastArrival = wallClock(kDay, QTime(9, 30));
     next.referenceKm = 12345;
     next.fields.kmStand = "12400";
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, next).saved);
     EXPECT_EQ(rowCount("T_Orte"), places);
     EXPECT_EQ(rowCount("T_Fahrer"), 2);
     e = lastEntry(car);
-    EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay.addDays(1), QTime(1, 15)));
+    EXPECT_EQ(e["AnDat"].asDateTime(), wallClock(kDay.addDays(1), QTime(1, 15)));
     EXPECT_EQ(e["km_ab"].asInt(), 12345);
     EXPECT_FALSE(e["Bemerkung"].isNull());
     EXPECT_EQ(e["Bemerkung"].asString(), "");
@@ -162,7 +164,7 @@ TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
 TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     const QString name = "AB-C 1, Golf";
     const int car = vehicle(name, 1, 7);
-    const QDateTime start(kDay, QTime(8, 0));
+    const QDateTime start = wallClock(kDay, QTime(8, 0));
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12310, 12350);
     const qint64 sameTimeOtherCar = rawTrip(CardVehicleKey(8, "Polo"), start, 500, 520);
 
@@ -175,12 +177,12 @@ TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     s.fields.km = "50  ";
     s.fahrer = "Fahrer von Karte";
     s.rawTrip = RawTripRef{raw, 12310, start};
-    s.lastArrival = QDateTime(kDay, QTime(9, 0)); // not checked in card mode
+    s.lastArrival = wallClock(kDay, QTime(9, 0)); // not checked in card mode
 
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
     db::Recordset e = lastEntry(car);
     EXPECT_EQ(e["AbDat"].asDateTime(), start);
-    EXPECT_EQ(e["AnDat"].asDateTime(), QDateTime(kDay, QTime(9, 0)));
+    EXPECT_EQ(e["AnDat"].asDateTime(), wallClock(kDay, QTime(9, 0)));
     EXPECT_EQ(e["km_ab"].asInt(), 12310); // the raw trip's own start reading
     EXPECT_EQ(e["km_an"].asInt(), 12350);
     EXPECT_EQ(e["Start"].asInt(), idOfName("T_Orte", kNoInformation));
@@ -229,7 +231,7 @@ TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
     // Same route again: only a beep, the trip itself is saved.
     s.fields.abfahrt = "10:00";
     s.fields.ankunft = "11:00";
-    s.lastArrival = QDateTime(kDay, QTime(9, 30));
+    s.lastArrival = wallClock(kDay, QTime(9, 30));
     const int entries = rowCount("T_vemo");
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
     EXPECT_EQ(dialogs.beepCount(), 1);
@@ -247,7 +249,7 @@ TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
 TEST_F(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
     const QString name = "AB-C 1, Golf";
     const int car = vehicle(name, 1, 7);
-    const QDateTime start(kDay, QTime(8, 0));
+    const QDateTime start = wallClock(kDay, QTime(8, 0));
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12300, 12345);
     TripSnapshot s = manualTrip(car);
     s.fields.cardMode = true;

@@ -169,6 +169,18 @@ TEST_F(DrivesTest, NoSerialWithoutUsableMountTable) {
               std::nullopt);
 }
 
+TEST(DrivesMountTable, ReadsTheRunningSystemsTable) {
+    // /proc/self/mountinfo reports size 0 and is read all the same.
+    const Drives drives;
+    const auto proc = drives.mountOf("/proc/self/mountinfo");
+    ASSERT_TRUE(proc.has_value());
+    EXPECT_EQ(proc->mountPoint.toStdString(), "/proc");
+    EXPECT_EQ(proc->fileSystem.toStdString(), "proc");
+    const auto root = drives.mountOf("/");
+    ASSERT_TRUE(root.has_value());
+    EXPECT_EQ(root->mountPoint.toStdString(), "/");
+}
+
 TEST(DrivesMountTable, ParsesAndUnescapesLines) {
     const auto mount = Drives::parseMountLine(
         "36 35 8:17 / /media/Meine\\040Karte\\134x rw,nosuid shared:5 - vfat /dev/sdb1 rw");

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "admin/OptionenMaske.h"
+#include "app/ErrorReporter.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -187,10 +188,13 @@ TEST_F(ProgramStartTest, WrongPasswordIsReportedByTheMainWindowNotByTheSplash) {
     WatchingClock watching;
     ProgramStart program(dialogs, watching, drives);
     watching.onWait = [&] { EXPECT_TRUE(dialogs.calls().empty()); };
-    dialogs.expectMessage("not a database");
-    dialogs.expectMessage("Die Verbindung zur Datenbank ist nicht geöffnet.");
+    // One message, with the advice; the activation after it adds none.
+    dialogs.expectMessage("Prüfen Sie das Passwort");
     program.run();
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.pendingExpectations() == 0; }));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&program.mainWindow()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
     EXPECT_TRUE(program.mainWindow().isVisible());
 }
 
@@ -227,13 +231,19 @@ TEST_F(ProgramStartTest, ExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
     auto* failing = new QPushButton("Speichern", &window);
     auto* plain = new QPushButton("Anders", &window);
     int plainClicks = 0;
+    // Handlers are connected through the guard, so that no exception
+    // unwinds Qt's signal code.
     QObject::connect(failing, &QPushButton::clicked, &window, [&] {
-        edit->setText("halb fertig");
-        throw db::DbError("database is locked");
+        guarded([&] {
+            edit->setText("halb fertig");
+            throw db::DbError("database is locked");
+        });
     });
     QObject::connect(plain, &QPushButton::clicked, &window, [&] {
-        ++plainClicks;
-        throw std::runtime_error("Kein Speicher");
+        guarded([&] {
+            ++plainClicks;
+            throw std::runtime_error("Kein Speicher");
+        });
     });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

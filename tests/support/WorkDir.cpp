@@ -1,5 +1,6 @@
 #include "WorkDir.h"
 
+#include "app/ErrorReporter.h"
 #include "app/global.h"
 
 #include <QDir>
@@ -22,10 +23,13 @@ void WorkDirTest::SetUp() {
     QDir::setCurrent(m_dir.path());
     gWorkDir = m_dir.path();
     gDatabasePresent = true;
+    // What a guarded handler reports reaches the scripted dialogs.
+    ErrorReporter::setDialogs(&dialogs);
     OpenDatabase();
 }
 
 void WorkDirTest::TearDown() {
+    ErrorReporter::setDialogs(nullptr);
     gConnection = std::make_shared<db::Connection>();
     db::Connection::dropSharedHandle();
     QDir::setCurrent(m_previousDir);

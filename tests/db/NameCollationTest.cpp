@@ -1,0 +1,97 @@
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include "app/global.h"
+#include "db/NameCollation.h"
+#include "tests/support/WorkDir.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using db::compareNames;
+
+TEST(NameCollation, ComparesWithoutCaseButWithUmlauts) {
+    const struct {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"berlin", "Berlin", 0},   {"AB-CD 1", "ab-cd 1", 0},
+        {"ÄRGER", "ärger", 0},     {"ÖL", "öl", 0},
+        {"Übersee", "üBERSEE", 0}, {"STRASSE", "strasse", 0},
+        {"ärger", "arger", 1},     {"Straße", "Strasse", 1},
+        {"Müller", "Mueller", 1}, // "mul" after "mue"
+        {"Ärger", "Asche", -1},   // Ä sorts with A
+        {"Öl", "Ofen", 1},         {"über", "Ute", -1},
+        {"Zürich", "zurich", 1},   {"", "a", -1},
+        {"Ab", "abc", -1},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(compareNames(a, b), c.expected) << c.a << " / " << c.b;
+        EXPECT_EQ(compareNames(b, a), -c.expected) << c.b << " / " << c.a;
+    }
+}
+
+TEST(NameCollation, SortsInGermanOrder) {
+    QStringList names{"Zug", "Äpfel", "apfel", "Bahn", "Öl", "Ofen", "über", "Ute", "Ulm", "Ähre"};
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
+    EXPECT_EQ(names.join(", ").toStdString(),
+              "Ähre, apfel, Äpfel, Bahn, Ofen, Öl, über, Ulm, Ute, Zug");
+}
+
+namespace {
+class NameCollationDbTest : public testsupport::WorkDirTest {};
+} // namespace
+
+TEST_F(NameCollationDbTest, QueriesFindAndSortNamesThroughTheCollation) {
+    for (const char* name : {"Berlin", "Ärzte", "Aachen", "Zoo", "öde", "Bad Ems"})
+        gConnection->exec("INSERT INTO T_Orte (Bezeichnung) VALUES (?)", {QString::fromUtf8(name)});
+    const qint64 berlin = idOfName("T_Orte", "Berlin");
+    EXPECT_EQ(db::findIdByName(*gConnection, "T_Orte", "Bezeichnung", "BERLIN"), berlin);
+    EXPECT_EQ(db::findIdByName(*gConnection, "T_Orte", "Bezeichnung", "ÄRZTE"),
+              idOfName("T_Orte", "Ärzte"));
+    EXPECT_EQ(db::findIdByName(*gConnection, "T_Orte", "Bezeichnung", "Arzte"), std::nullopt);
+    EXPECT_THROW(db::findIdByName(*gConnection, "T_Orte; DROP TABLE T_Orte", "Bezeichnung", "x"),
+                 db::DbError);
+
+    QStringList sorted;
+    db::Statement rows(*gConnection, "SELECT Bezeichnung FROM T_Orte "
+                                     "ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung");
+    while (rows.step())
+        sorted << rows.value(0).toString();
+    EXPECT_EQ(sorted.join(", ").toStdString(),
+              "Aachen, Ärzte, Bad Ems, Berlin, keine Angabe, öde, Zoo");
+}
+
+TEST_F(NameCollationDbTest, TheFileStaysReadableWithoutTheCollation) {
+    // As the sqlcipher shell reads it: an engine handle that knows nothing of
+    // the collation reads every table.
+    const QStringList tables = [this] {
+        QStringList names;
+        db::Statement rows(*gConnection, "SELECT name FROM sqlite_master WHERE type='table'");
+        while (rows.step())
+            names << rows.value(0).toString();
+        return names;
+    }();
+    ASSERT_GE(tables.size(), 12);
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path(kDatabaseFileName).toUtf8().constData(), &raw,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_key(raw, "Lemk", 4);
+    for (const QString& table : tables) {
+        const QByteArray sql = ("SELECT * FROM \"" + table + "\" ORDER BY 1").toUtf8();
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << table.toStdString() << ": " << sqlite3_errmsg(raw);
+    }
+    EXPECT_NE(sqlite3_exec(raw, "SELECT 1 WHERE 'a' = 'A' COLLATE GERMAN_NOCASE", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK)
+        << "the collation lives in the program, not in the file";
+    sqlite3_close(raw);
+}
