@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   dosfstools
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
+  librsvg2-bin cmark-gfm desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 
