@@ -57,13 +57,18 @@ endif()
 find_program(CMARK_GFM cmark-gfm)
 if(CMARK_GFM)
   set(guide_md ${CMAKE_SOURCE_DIR}/docs/handbuch.md)
+  # The screenshots of docs/make-screenshots.sh, committed under docs/images.
   file(GLOB guide_images CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/images/*.png)
+  set(copy_images)
+  if(guide_images)
+    set(copy_images COMMAND ${CMAKE_COMMAND} -E copy_if_different ${guide_images} ${TRAVIO_HELP_DIR}/images)
+  endif()
   add_custom_command(OUTPUT ${TRAVIO_HELP_DIR}/handbuch.html
     COMMAND ${CMAKE_COMMAND} -DCMARK_GFM=${CMARK_GFM} -DINPUT=${guide_md}
             -DTEMPLATE=${TRAVIO_PACKAGING_DIR}/handbuch.html.in
             -DOUTPUT=${TRAVIO_HELP_DIR}/handbuch.html -P ${TRAVIO_PACKAGING_DIR}/MarkdownToHtml.cmake
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TRAVIO_HELP_DIR}/images
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${guide_images} ${TRAVIO_HELP_DIR}/images
+    ${copy_images}
     DEPENDS ${guide_md} ${guide_images} ${TRAVIO_PACKAGING_DIR}/handbuch.html.in
             ${TRAVIO_PACKAGING_DIR}/MarkdownToHtml.cmake
     COMMENT "Converting the user guide to HTML")
