@@ -39,10 +39,10 @@ INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, Zweck, Ka
          (3, '2026-10-01 00:00:00', '2026-10-01 00:00:00', 91500, 91500, 1, 1, 99, 1, 1, 1, ''),
          (3, '2026-11-05 07:15:00', '2026-11-05 07:50:00', 91500, 91521, 5, 2, 3, 4, 1, 3, '');
 INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat, bearbeitet)
-  VALUES ('305419896', '2026-11-10 12:00:00', '2026-11-03 08:05:00', 48200, '2026-11-03 09:10:00', 48262, '7 - M-TR 4711, Firmenwagen', 1, 'D', 'Kunde Augsburg', 'Kundenbesuch', 'Vertrieb', -1),
-         ('305419896', '2026-11-10 12:00:00', '2026-11-05 07:40:00', 48349, '2026-11-05 08:15:00', 48372, '7 - M-TR 4711, Firmenwagen', 1, 'D', 'Lager Freising', 'Warenlieferung', 'Vertrieb', 0),
-         ('305419896', '2026-11-10 12:00:00', '2026-11-05 13:05:00', 48372, '2026-11-05 13:42:00', 48395, '7 - M-TR 4711, Firmenwagen', 1, 'D', 'Büro München', '', 'Vertrieb', 0),
-         ('305419896', '2026-11-10 12:00:00', '2026-11-06 17:20:00', 48395, '2026-11-06 17:48:00', 48415, '7 - M-TR 4711, Firmenwagen', 1, 'P', 'Wohnung', '', '', 0);
+  VALUES ('305419896', '2026-11-10 12:00:00', '2026-11-03 08:05:00', 48200, '2026-11-03 09:10:00', 48262, '7 - M-TR 4711, Firmenwagen', 0, 'D', 'Kunde Augsburg', 'Kundenbesuch', 'Vertrieb', -1),
+         ('305419896', '2026-11-10 12:00:00', '2026-11-05 07:40:00', 48349, '2026-11-05 08:15:00', 48372, '7 - M-TR 4711, Firmenwagen', 0, 'D', 'Kunde Augsburg', 'Kundenbesuch', 'Vertrieb', 0),
+         ('305419896', '2026-11-10 12:00:00', '2026-11-05 13:05:00', 48372, '2026-11-05 13:42:00', 48395, '7 - M-TR 4711, Firmenwagen', 0, 'D', 'Büro München', '', 'Vertrieb', 0),
+         ('305419896', '2026-11-10 12:00:00', '2026-11-06 17:20:00', 48395, '2026-11-06 17:48:00', 48415, '7 - M-TR 4711, Firmenwagen', 0, 'P', 'Wohnung', '', '', 0);
 INSERT INTO T_CF (CF, Fahrer) VALUES ('305419896', 2);
 UPDATE T_Optionen SET KFZ = 2;
 SQL
@@ -56,10 +56,11 @@ export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Europe/Berlin
 (cd "$work" && exec "$bin/travio") &
 travio_pid=$!
 
-# Waits for a visible window whose title matches and prints its id.
+# Waits for a visible window whose title matches and prints its id; the
+# second argument is the number of tries of 0.2 s.
 wait_window() {
   local id
-  for _ in $(seq 150); do
+  for _ in $(seq "${2:-150}"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1) || true
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.2
@@ -68,6 +69,7 @@ wait_window() {
   return 1
 }
 capture() {
+  xdotool windowraise "$1"
   sleep 0.8 # let the window paint
   import -window "$1" "$out/$2"
   echo "docs/images/$2"
@@ -86,5 +88,23 @@ capture "$main" hauptfenster.png
 keys alt+v s
 capture "$(wait_window '^Verwaltung Speicherkarten$')" speicherkarten.png
 
+# Windows whose menu entry is disabled in this build are left out.
+optional() {
+  local id
+  keys "${@:3}"
+  if id=$(wait_window "$1" 15 2>/dev/null); then
+    capture "$id" "$2"
+  else
+    echo "make-screenshots: no window \"$1\", $2 left as it is" >&2
+    keys Escape Escape # the menu with the disabled entry is still open
+  fi
+}
+optional '^Fahrzeugverwaltung$' fahrzeuge.png alt+v z
+optional '^Fahrerverwaltung$' fahrer.png alt+v f
+optional '^Fahrtenauswertung$' auswertung.png alt+u f
+
 keys alt+r Return
 capture "$(wait_window '^Fahrtenbuch für')" fahrten-erfassen.png
+
+# Last: the backup window disables the main window while it is open.
+optional '^Datensicherung$' datensicherung.png alt+p d

@@ -18,8 +18,10 @@ install(FILES ${TRAVIO_DELIVERED_DB} ${TRAVIO_OUTPUT_DIR}/travio-cf.dat
 
 # --- desktop entries, AppStream metainfo and icons ---
 set(TRAVIO_DESKTOP_PROGRAMS travio)
+set(TRAVIO_METAINFO_KOMPAKTOR "")
 if(TARGET kompaktor)
   list(APPEND TRAVIO_DESKTOP_PROGRAMS kompaktor)
+  set(TRAVIO_METAINFO_KOMPAKTOR "    <binary>kompaktor</binary>\n")
 endif()
 configure_file(${TRAVIO_PACKAGING_DIR}/de.travio.travio.metainfo.xml
                ${CMAKE_BINARY_DIR}/packaging/de.travio.travio.metainfo.xml @ONLY)
@@ -83,10 +85,10 @@ set(CPACK_PACKAGE_NAME travio)
 set(CPACK_PACKAGE_VENDOR "Travio")
 set(CPACK_PACKAGE_CONTACT "Travio <travio@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Elektronisches Fahrtenbuch mit Speicherkarte")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Travio liest die Speicherkarte des Fahrtenbuchgeräts ein, lässt jede Fahrt zu einem\n"
-    "Fahrtenbucheintrag ergänzen, verwaltet Fahrzeuge und Fahrer, wertet das Fahrtenbuch\n"
-    "aus und druckt es. Der Kompaktor pflegt die Datenbank.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Travio liest die Speicherkarte des Fahrtenbuchgeräts ein, lässt jede Fahrt zu einem "
+       "Fahrtenbucheintrag ergänzen, verwaltet Fahrzeuge und Fahrer, wertet das Fahrtenbuch "
+       "aus und druckt es. Der Kompaktor pflegt die Datenbank.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

@@ -59,7 +59,18 @@ for png in "$root"/usr/share/icons/hicolor/*x*/apps/*.png; do
   [ "$(identify -format '%wx%h' "$png")" = "$dir" ] || fail "$png is not $dir"
 done
 
+# The installed start script finds the delivered files of the package: a
+# stand-in travio reports where it was started.
+printf '#!/bin/sh\npwd > "$HOME/ran"\n' >"$root/usr/bin/travio"
+HOME=$scratch/home XDG_DATA_HOME= "$root/usr/bin/travio-start" || fail "installed travio-start failed"
+[ "$(cat "$scratch/home/ran" 2>/dev/null)" = "$scratch/home/.local/share/travio" ] ||
+  fail "installed travio-start did not start travio in the data directory"
+cmp -s "$scratch/home/.local/share/travio/travio.mdb" "$build/bin/travio.mdb" ||
+  fail "installed travio-start did not copy the delivered database"
+
 depends=$(dpkg-deb -f "$deb" Depends)
+grep -q "Fahrtenbucheintrag ergänzen" <<<"$(dpkg-deb -f "$deb" Description)" ||
+  fail "package description lost"
 for dep in libqt6widgets6 libqt6printsupport6 libsqlcipher0 qt6-translations-l10n fonts-liberation; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
