@@ -107,6 +107,6 @@ if(TRAVIO_BUILD_TESTS)
                    ${TRAVIO_PACKAGING_DIR}/travio-start)
   add_test(NAME packaging_deb
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/package_test.sh ${CMAKE_BINARY_DIR}
-                   ${PROJECT_VERSION})
+                   ${PROJECT_VERSION} $<TARGET_EXISTS:kompaktor>)
   set_tests_properties(packaging_deb PROPERTIES TIMEOUT 600)
 endif()

@@ -2,10 +2,11 @@
 # Builds the Debian package from the already built tree, unpacks it into a
 # scratch root and checks its files, its declared dependencies, the desktop
 # entries and the AppStream metainfo.
-# Usage: package_test.sh <build dir> <version>
+# Usage: package_test.sh <build dir> <version> <1 when kompaktor is built>
 set -euo pipefail
 build=$1
 version=$2
+with_kompaktor=${3:-0}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -29,7 +30,7 @@ expect=(
   usr/share/icons/hicolor/48x48/apps/travio.png
   usr/share/icons/hicolor/256x256/apps/travio.png
 )
-if [ -f "$build/bin/kompaktor" ]; then
+if [ "$with_kompaktor" = 1 ]; then
   expect+=(usr/bin/kompaktor usr/share/applications/de.travio.kompaktor.desktop
            usr/share/icons/hicolor/scalable/apps/kompaktor.svg
            usr/share/icons/hicolor/48x48/apps/kompaktor.png)
