@@ -3,11 +3,12 @@
 # delivered one, runs the real travio on it under Xvfb and captures its
 # windows into docs/images/.
 # Usage: docs/make-screenshots.sh [directory of the built travio, default build/bin]
-# Needs: xvfb, xdotool, imagemagick, sqlcipher (scripts/install-deps.sh).
+#        [directory for the pictures, default docs/images]
+# Needs: xvfb, xdotool, imagemagick, sqlcipher, x11-utils (scripts/install-deps.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build/bin}" && pwd)
-out=$root/docs/images
+out=${2:-$root/docs/images}
 password=Lemk
 
 work=$(mktemp -d)
@@ -48,9 +49,11 @@ UPDATE T_Optionen SET KFZ = 2;
 SQL
 
 # --- a virtual screen and the program ---
-export DISPLAY=:${TRAVIO_SCREENSHOT_DISPLAY:-97}
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Europe/Berlin
 (cd "$work" && exec "$bin/travio") &
@@ -68,11 +71,15 @@ wait_window() {
   echo "make-screenshots: window \"$1\" did not appear" >&2
   return 1
 }
+# Captures a window once it has painted (more than a few colours).
 capture() {
   xdotool windowraise "$1"
-  sleep 0.8 # let the window paint
-  import -window "$1" "$out/$2"
-  echo "docs/images/$2"
+  for _ in $(seq 20); do
+    sleep 0.5
+    import -window "$1" "$out/$2"
+    [ "$(identify -format '%k' "$out/$2")" -lt 16 ] || break
+  done
+  echo "$out/$2"
 }
 # Keys go to the main window; there is no window manager to route them.
 keys() {

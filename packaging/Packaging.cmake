@@ -109,4 +109,9 @@ if(TRAVIO_BUILD_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/package_test.sh ${CMAKE_BINARY_DIR}
                    ${PROJECT_VERSION} $<TARGET_EXISTS:kompaktor>)
   set_tests_properties(packaging_deb PROPERTIES TIMEOUT 600)
+  # The screenshot script still drives the real program (Xvfb, no window manager).
+  add_test(NAME docs_screenshots
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/screenshots_test.sh ${CMAKE_SOURCE_DIR}
+                   ${TRAVIO_OUTPUT_DIR})
+  set_tests_properties(docs_screenshots PROPERTIES TIMEOUT 300)
 endif()
