@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,8 @@ const QString kNoDatabase = QStringLiteral(
 const QString kNoRawTrips =
     QStringLiteral("Für dieses Fahrzeug liegen keine Daten zur Bearbeitung vor.");
 const QString kNoHelp = QStringLiteral("Die Hilfefunktion ist noch nicht implementiert.");
+const QString kGuideNotOpened = QStringLiteral(
+    "Das Benutzerhandbuch konnte nicht im Browser geöffnet werden. Sie finden es hier:\n%1");
 const QString kNotAvailable = QStringLiteral("noch nicht verfügbar");
 const QString kNoOpenVehicle = QStringLiteral("kein offenes Fahrzeug vorhanden");
 
@@ -621,8 +624,17 @@ void THauptform::OptionenClick() {
         m_options->exec();
 }
 
+void THauptform::setHelpBrowser(HelpBrowser browser) {
+    m_help = std::move(browser);
+}
+
 void THauptform::Inhalt1Click() {
-    m_dialogs.message(kNoHelp, platform::Icon::Information);
+    const QString guide = m_help.guidePath();
+    if (guide.isEmpty())
+        m_dialogs.message(kNoHelp, platform::Icon::Information);
+    else if (!m_help.open(QUrl::fromLocalFile(guide)))
+        m_dialogs.message(kGuideNotOpened.arg(QDir::toNativeSeparators(guide)),
+                          platform::Icon::Warning);
 }
 
 void THauptform::Stichwort1Click() {

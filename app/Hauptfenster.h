@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindowTargets.h"
+#include "UserGuide.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -29,6 +30,8 @@ public:
 
     // The windows opened from here; a null one disables its entries.
     void setTargets(const MainWindowTargets& targets);
+    // Where "Inhalt" finds the user guide and how it opens it.
+    void setHelpBrowser(HelpBrowser browser);
 
     QComboBox* CbKFZ = nullptr;
     QLineEdit* eKmStand = nullptr;
@@ -116,6 +119,7 @@ private:
     QPointer<QWidget> m_tripEntry;
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_splash;
+    HelpBrowser m_help = HelpBrowser::system();
 
     bool m_shown = false;
     bool m_vehicleLocked = false; // trip entry open

@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   dosfstools fusefat
-  xvfb xauth imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
+  librsvg2-bin cmark-gfm desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 

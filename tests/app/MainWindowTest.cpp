@@ -624,3 +624,38 @@ TEST_F(MainWindowTest, EveryHintIsReadableInFullAlsoAtALargerFont) {
     }
     QApplication::setFont(original);
 }
+
+// "Inhalt" opens the user guide in the browser; without a guide, or when the
+// browser does not start, the user is told. "Stichwort" keeps its message.
+TEST_F(MainWindowTest, HelpContentsOpensTheUserGuide) {
+    THauptform& w = start();
+    QString guide;
+    bool browserStarts = true;
+    QList<QUrl> opened;
+    w.setHelpBrowser({[&] { return guide; },
+                      [&](const QUrl& url) {
+                          opened << url;
+                          return browserStarts;
+                      }});
+
+    dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
+    w.Inhalt1->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+
+    guide = "/usr/share/travio/help/handbuch.html";
+    w.Inhalt1->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl("file:///usr/share/travio/help/handbuch.html"));
+    EXPECT_EQ(dialogs.messages().size(), 1);
+
+    browserStarts = false;
+    dialogs.expectMessage("Das Benutzerhandbuch konnte nicht im Browser geöffnet werden. Sie "
+                          "finden es hier:\n/usr/share/travio/help/handbuch.html");
+    w.Inhalt1->trigger();
+    EXPECT_EQ(opened.size(), 2);
+
+    dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
+    w.Stichwort1->trigger();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(dialogs.pendingExpectations(), 0);
+}
