@@ -1,5 +1,5 @@
 #include "entry/TripSaver.h"
-#include "entry/StandardTripStore.h"
+#include "app/StandardTripStore.h"
 
 #include "app/DBAccess.h"
 #include "app/global.h"
