@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableView>
@@ -47,8 +48,9 @@ constexpr int kExpandedHeight = 556;
 constexpr int kRaiseBy = 178;
 const QDate kStartPickerDate(2004, 1, 1);
 
-// Widths of the trip list's columns; the two time columns fit their texts.
-constexpr int kColumnWidths[] = {60, 60, 130, 130, 50, 50, 100, 100, 100, 100, 20, 50};
+// Widths of the trip list's columns; the time and number columns fit their
+// texts, the names get room for what a logbook usually holds.
+constexpr int kColumnWidths[] = {0, 0, 130, 130, 0, 0, 120, 100, 100, 100, 0, 40};
 
 void fillList(QComboBox* box, const ListEntries& entries) {
     const QSignalBlocker blocker(box);
@@ -99,7 +101,10 @@ void TF_AuswertungVeMo::closeEvent(QCloseEvent* event) {
 bool TF_AuswertungVeMo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == eKMAbf || watched == eKMAnk) {
         auto* edit = static_cast<QLineEdit*>(watched);
-        if (event->type() == QEvent::FocusOut && isVisible()) {
+        // Leaving for "Anzeigen" is left to its check, so that one click
+        // gives one message.
+        if (event->type() == QEvent::FocusOut && isVisible() &&
+            QApplication::focusWidget() != btAnzeigen) {
             guarded([&] {
                 if (edit == eKMAbf)
                     kmExit(eKMAbf, filter.gFilterKmFrom, kKmFromNone);
@@ -333,19 +338,29 @@ void TF_AuswertungVeMo::showTripList() {
         sgFahrten->setModel(m_trips);
     sgFahrten->show();
     sbFahrten->show();
+    const QFontMetrics metrics = sgFahrten->fontMetrics();
+    auto fit = [&](const QString& text) { return metrics.horizontalAdvance(text) + 14; };
+    int total = 0;
+    for (int c = 0; c < TripListModel::ColumnCount; ++c) {
+        int w = kColumnWidths[c];
+        if (c == TripListModel::Abfahrt)
+            w = fit(QStringLiteral("00.00.0000 00:00:00"));
+        else if (c == TripListModel::Ankunft)
+            w = fit(QStringLiteral("00:00:00"));
+        else if (c == TripListModel::KmAbf || c == TripListModel::KmAnk)
+            w = fit(QStringLiteral("KM-Ank."));
+        else if (c == TripListModel::Art)
+            w = fit(QStringLiteral("Art"));
+        sgFahrten->setColumnWidth(c, w);
+        total += w;
+    }
     const QScreen* screen = this->screen();
     const bool narrow = screen && screen->availableGeometry().width() <= kNarrowWidth;
-    setResultWidth(narrow ? kNarrowWidth : kTripListWidth);
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right() +
+                        2 * sgFahrten->frameWidth() +
+                        sgFahrten->verticalScrollBar()->sizeHint().width();
+    setResultWidth(narrow ? kNarrowWidth : qMax(kTripListWidth, total + margins));
     sgFahrten->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    const int timeWidth =
-        fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 12;
-    for (int c = 0; c < TripListModel::ColumnCount; ++c)
-        sgFahrten->setColumnWidth(c, kColumnWidths[c]);
-    sgFahrten->setColumnWidth(TripListModel::Abfahrt, timeWidth);
-    sgFahrten->setColumnWidth(TripListModel::Ankunft,
-                              fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 12);
-    sgFahrten->setColumnWidth(TripListModel::Art,
-                              fontMetrics().horizontalAdvance(QStringLiteral("Art")) + 12);
     TabFahrten();
 }
 
@@ -399,8 +414,8 @@ void TF_AuswertungVeMo::FillStatusBar() {
 }
 
 bool TF_AuswertungVeMo::tripListShown() const {
-    return gEvalView == TripList && m_expanded && sgFahrten->model() == m_trips &&
-           m_trips->rowCount() > 0;
+    return gEvalView == TripList && m_expanded && !sgFahrten->isHidden() &&
+           sgFahrten->model() == m_trips && m_trips->rowCount() > 0;
 }
 
 // Details, standard trip and CSV act on a listed entry: they are enabled only

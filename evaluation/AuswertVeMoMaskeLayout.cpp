@@ -40,7 +40,9 @@ QComboBox* dropDownList(QWidget* parent, const QString& name) {
     box->setMaxVisibleItems(20);
     // Long lists: size from a fixed length instead of measuring every name.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(16);
+    box->setMinimumContentsLength(9);
+    // The open list is wider than the closed box, so that names are read whole.
+    box->view()->setMinimumWidth(box->fontMetrics().averageCharWidth() * 36);
     if (auto* list = qobject_cast<QListView*>(box->view()))
         list->setUniformItemSizes(true);
     return box;
@@ -104,7 +106,7 @@ void TF_AuswertungVeMo::buildWidgets() {
         edit->setMaxLength(7);
         edit->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9 ]{0,7}")), edit));
-        edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
+        edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 14);
         edit->installEventFilter(this);
         return edit;
     };
@@ -178,21 +180,14 @@ void TF_AuswertungVeMo::buildLayout() {
     auto* filterGrid = new QGridLayout(GroupBox1);
     auto place = [filterGrid](int row, int pair, QLabel* label, QWidget* field) {
         filterGrid->addWidget(label, row, 2 * pair);
-        filterGrid->addWidget(field, row, 2 * pair + 1);
+        filterGrid->addWidget(field, row, 2 * pair + 1,
+                              qobject_cast<QLineEdit*>(field) ? Qt::AlignLeft : Qt::Alignment());
     };
     filterGrid->addWidget(cbxAbDat, 0, 0);
     filterGrid->addWidget(dtpAbDat, 0, 1);
     filterGrid->addWidget(cbxAnDat, 0, 2);
     filterGrid->addWidget(dtpAnDat, 0, 3);
-    auto* kmRow = new QHBoxLayout;
-    kmRow->addWidget(eKMAbf);
-    kmRow->addSpacing(12);
-    kmRow->addWidget(labelFor(QStringLiteral("KM-An&k."), eKMAnk, QStringLiteral("LKMAnk")));
-    kmRow->addWidget(eKMAnk);
-    kmRow->addStretch();
-    filterGrid->addWidget(labelFor(QStringLiteral("K&M-Abf."), eKMAbf, QStringLiteral("LKMAbf")), 0,
-                          4);
-    filterGrid->addLayout(kmRow, 0, 5);
+    place(0, 2, labelFor(QStringLiteral("K&M-Abf."), eKMAbf, QStringLiteral("LKMAbf")), eKMAbf);
     place(1, 0, labelFor(QStringLiteral("v&on"), cbVon, QStringLiteral("LVon")), cbVon);
     place(1, 1, labelFor(QStringLiteral("na&ch"), cbNach, QStringLiteral("LNach")), cbNach);
     place(1, 2, labelFor(QStringLiteral("&Fahrzeug"), cbFahrzeug, QStringLiteral("LFahrzeug")),
@@ -204,6 +199,7 @@ void TF_AuswertungVeMo::buildLayout() {
     place(3, 0, labelFor(QStringLiteral("A&rt"), cbArt, QStringLiteral("LArt")), cbArt);
     place(3, 1, labelFor(QStringLiteral("Be&m."), cbBemerkung, QStringLiteral("LBemerkung")),
           cbBemerkung);
+    place(3, 2, labelFor(QStringLiteral("KM-An&k."), eKMAnk, QStringLiteral("LKMAnk")), eKMAnk);
     for (int column : {1, 3, 5})
         filterGrid->setColumnStretch(column, 1);
 

@@ -6,6 +6,7 @@
 #include "app/ueber.h"
 #include "card/tr_v_ok.h"
 #include "entry/Eingabemaske.h"
+#include "evaluation/AuswertVeMoMaske.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
@@ -45,10 +46,12 @@ void ProgramStart::createWindows() {
     m_start = std::make_unique<TF_Start>();
     m_cardImport = std::make_unique<TF_TR_V_OK>(m_dialogs, m_clock, m_drives, m_hauptform.get());
     m_ueber = std::make_unique<TF_ueber>();
+    m_auswertung = std::make_unique<TF_AuswertungVeMo>(m_dialogs, m_clock, m_hauptform.get());
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();
     targets.tripEntry = m_eingabe.get();
+    targets.evaluation = m_auswertung.get();
     targets.about = m_ueber.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);

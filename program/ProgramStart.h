@@ -8,6 +8,7 @@ class TF_Start;
 class TF_ueber;
 class TF_TR_V_OK;
 class TF_Eingabe;
+class TF_AuswertungVeMo;
 
 namespace platform {
 class Clock;
@@ -38,6 +39,7 @@ public:
     TF_ueber& about() const { return *m_ueber; }
     TF_TR_V_OK& cardImport() const { return *m_cardImport; }
     TF_Eingabe& tripEntry() const { return *m_eingabe; }
+    TF_AuswertungVeMo& evaluation() const { return *m_auswertung; }
 
 private:
     void openDatabaseAhead();
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<TF_Eingabe> m_eingabe;
     std::unique_ptr<TF_ueber> m_ueber;
     std::unique_ptr<TF_TR_V_OK> m_cardImport;
+    std::unique_ptr<TF_AuswertungVeMo> m_auswertung;
 };
 
 // The program: production dialogs and clock, program start, message loop.

@@ -11,6 +11,7 @@
 #include "card/tr_v_ok.h"
 #include "db/DbError.h"
 #include "entry/Eingabemaske.h"
+#include "evaluation/AuswertVeMoMaske.h"
 #include "tests/support/WorkDir.h"
 
 #include <QComboBox>
@@ -118,6 +119,28 @@ TEST_F(ProgramStartTest, AssistantOpensCardImportAndTripEntryWhichLocksTheSelect
     EXPECT_FALSE(main.CbKFZ->isEnabled());
     program.tripEntry().close();
     EXPECT_TRUE(main.CbKFZ->isEnabled());
+}
+
+TEST_F(ProgramStartTest, AssistantAndMenuOpenTheEvaluation) {
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching, drives);
+    program.run();
+    THauptform& main = program.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    ASSERT_TRUE(main.RBauswerten->isEnabled());
+    main.RBauswerten->click();
+    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    TF_AuswertungVeMo& evaluation = program.evaluation();
+    ASSERT_TRUE(evaluation.isVisible());
+    EXPECT_EQ(evaluation.windowTitle(), "Fahrtenauswertung");
+    EXPECT_EQ(evaluation.cbFahrer->itemText(0), "alle") << "the lists are filled on show";
+    evaluation.close();
+
+    ASSERT_TRUE(main.menFahrten->isEnabled());
+    main.menFahrten->trigger();
+    EXPECT_TRUE(evaluation.isVisible());
+    evaluation.close();
 }
 
 TEST_F(ProgramStartTest, DatabaseIsOpenedWhileTheSplashIsUp) {
