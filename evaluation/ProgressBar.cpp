@@ -38,7 +38,8 @@ void TF_ProgressBar::setProgress(qint64 done, qint64 total) {
     if (value == Gauge->value())
         return;
     Gauge->setValue(value);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Paints the gauge alone; the event loop would repaint every window.
+    Gauge->repaint();
 }
 
 int TF_ProgressBar::percent() const {

@@ -6,7 +6,7 @@ class QProgressBar;
 
 // The progress form of long evaluation steps: a small borderless window on
 // top, centred on the window it belongs to, with one gauge from 0 to 100 %.
-// The work runs on the user-interface thread; the form repaints itself when
+// The work runs on the user-interface thread; the gauge repaints itself when
 // the percentage changes.
 class TF_ProgressBar : public QWidget {
     Q_OBJECT

@@ -57,7 +57,7 @@ TripQuery TripReportQuery(const TripFilter& filter);
 TripQuery TripListQuery(const TripFilter& filter);
 
 // Upper estimate of the number of entries TripListQuery returns, cheap to
-// count (entries of the chosen vehicle, or all).
+// read (the entries of the chosen vehicle, or the highest entry ID).
 TripQuery TripEstimateQuery(const TripFilter& filter);
 
 // An odometer bound typed into a filter field: blanks around the digits are
