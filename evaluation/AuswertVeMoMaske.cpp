@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -118,6 +119,16 @@ bool TF_AuswertungVeMo::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Return in a filter field runs the evaluation, as a dialog's default button.
+void TF_AuswertungVeMo::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        GroupBox1->isAncestorOf(QApplication::focusWidget())) {
+        btAnzeigen->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TF_AuswertungVeMo::FormShow() {

@@ -225,8 +225,10 @@ TEST_F(EvaluationTest, OdometerBoundThatIsNotAWholeNumberIsRefused) {
     EXPECT_FALSE(w.expanded());
     EXPECT_EQ(stored("km_ab"), "0");
 
+    // Return in a filter field runs the evaluation.
     w.eKMAbf->setText("900");
-    anzeigen();
+    QTest::keyClick(w.eKMAbf, Qt::Key_Return);
+    EXPECT_TRUE(w.expanded());
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(w.filter.gFilterKmFrom, 900);
 }
