@@ -319,6 +319,19 @@ Field Statement::field(int i) const {
     return Field(columnName(i), value(i), isDateTimeColumn(i));
 }
 
+bool Statement::isNull(int i) const {
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+qint64 Statement::int64(int i) const {
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+QByteArrayView Statement::utf8(int i) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, i) : 0);
+}
+
 namespace {
 std::atomic<int> g_savepointCounter{0};
 }

@@ -5,6 +5,7 @@
 #include "Params.h"
 #include "Recordset.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -80,6 +81,11 @@ public:
     bool isDateTimeColumn(int i) const;
     QVariant value(int i) const;
     Field field(int i) const;
+    // Typed reads of the current row without building a QVariant, for long
+    // result sets. utf8() stays valid until the next step.
+    bool isNull(int i) const;
+    qint64 int64(int i) const;
+    QByteArrayView utf8(int i) const;
 
 private:
     std::shared_ptr<Handle> m_handle;

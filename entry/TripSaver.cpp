@@ -1,6 +1,6 @@
 #include "TripSaver.h"
 
-#include "StandardTripStore.h"
+#include "app/StandardTripStore.h"
 #include "TripStore.h"
 
 namespace entry {

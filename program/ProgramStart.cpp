@@ -16,6 +16,7 @@
 #include "masterdata/VehicleWindows.h"
 #include "masterdata/vemo_verbindung.h"
 #include "masterdata/Fahrermaske.h"
+#include "evaluation/AuswertVeMoMaske.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
@@ -93,11 +94,13 @@ void ProgramStart::createWindows() {
     m_kfz->enableCardListEditor();
     m_fahrer = std::make_unique<TF_Fahrer>(m_dialogs, m_hauptform.get());
     m_optionen = std::make_unique<TF_Optionen>(m_dialogs, m_hauptform.get());
+    m_auswertung = std::make_unique<TF_AuswertungVeMo>(m_dialogs, m_clock, m_hauptform.get());
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();
     targets.cards = m_speicherkarte.get();
     targets.tripEntry = m_eingabe.get();
+    targets.evaluation = m_auswertung.get();
     targets.about = m_ueber.get();
     targets.vehicles = m_kfz.get();
     targets.drivers = m_fahrer.get();

@@ -17,6 +17,7 @@ class TF_Fahrer;
 class TF_Optionen;
 class TF_Datensicherung;
 class AutoBackup;
+class TF_AuswertungVeMo;
 
 namespace platform {
 class Clock;
@@ -61,6 +62,7 @@ public:
     TF_Fahrer& drivers() const { return *m_fahrer; }
     TF_Optionen& options() const { return *m_optionen; }
     TF_Datensicherung& backup() const { return *m_datensicherung; }
+    TF_AuswertungVeMo& evaluation() const { return *m_auswertung; }
 
 private:
     void openDatabaseAhead();
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<TF_Optionen> m_optionen;
     std::unique_ptr<TF_Datensicherung> m_datensicherung;
     std::unique_ptr<AutoBackup> m_autoBackup;
+    std::unique_ptr<TF_AuswertungVeMo> m_auswertung;
 };
 
 // The program: production dialogs and clock, program start, message loop.

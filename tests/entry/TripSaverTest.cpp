@@ -1,6 +1,6 @@
 #include "entry/TripSaver.h"
 #include "db/DateTimeText.h"
-#include "entry/StandardTripStore.h"
+#include "app/StandardTripStore.h"
 
 #include "app/DBAccess.h"
 #include "app/global.h"

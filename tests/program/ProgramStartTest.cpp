@@ -14,6 +14,7 @@
 #include "db/DbError.h"
 #include "entry/Eingabemaske.h"
 #include "masterdata/Fahrermaske.h"
+#include "evaluation/AuswertVeMoMaske.h"
 #include "tests/support/WorkDir.h"
 
 #include <QAction>
@@ -165,6 +166,28 @@ TEST_F(ProgramStartTest, MenusOpenDriversAndOptionsWhoseStartVehicleTakesEffectA
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     EXPECT_EQ(main.CbKFZ->currentText(), QStringLiteral("A-AA 1, Erstes"));
+}
+
+TEST_F(ProgramStartTest, AssistantAndMenuOpenTheEvaluation) {
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching, drives);
+    program.run();
+    THauptform& main = program.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    ASSERT_TRUE(main.RBauswerten->isEnabled());
+    main.RBauswerten->click();
+    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    TF_AuswertungVeMo& evaluation = program.evaluation();
+    ASSERT_TRUE(evaluation.isVisible());
+    EXPECT_EQ(evaluation.windowTitle(), "Fahrtenauswertung");
+    EXPECT_EQ(evaluation.cbFahrer->itemText(0), "alle") << "the lists are filled on show";
+    evaluation.close();
+
+    ASSERT_TRUE(main.menFahrten->isEnabled());
+    main.menFahrten->trigger();
+    EXPECT_TRUE(evaluation.isVisible());
+    evaluation.close();
 }
 
 TEST_F(ProgramStartTest, DatabaseIsOpenedWhileTheSplashIsUp) {

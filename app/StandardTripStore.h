@@ -2,11 +2,10 @@
 
 #include "db/Connection.h"
 
-// Standard trips (T_STAMMFAHRTEN): recurring trips offered for quick entry.
+// Standard trips (T_STAMMFAHRTEN): recurring trips offered for quick entry,
+// written by the trip entry and by the evaluation.
 // A standard trip has no key of its own; two rows equal in all six columns
 // are duplicates, which every writer avoids with StammfahrtVorhanden.
-namespace entry {
-
 struct StandardTrip {
     int von = 0;       // T_Orte.ID of the start place
     int nach = 0;      // T_Orte.ID of the destination
@@ -21,5 +20,3 @@ bool StammfahrtVorhanden(db::Connection& connection, const StandardTrip& trip);
 
 // Inserts the row as it stands (no duplicate test).
 void insertStandardTrip(db::Connection& connection, const StandardTrip& trip);
-
-} // namespace entry

@@ -1,7 +1,5 @@
 #include "StandardTripStore.h"
 
-namespace entry {
-
 namespace {
 
 db::Params columns(const StandardTrip& t) {
@@ -24,5 +22,3 @@ void insertStandardTrip(db::Connection& connection, const StandardTrip& trip) {
                                    "Art) VALUES (?, ?, ?, ?, ?, ?)"),
                     columns(trip));
 }
-
-} // namespace entry

@@ -1,0 +1,283 @@
+// The evaluation's trip list over a logbook of 1 000 000 entries (50
+// vehicles, 20 drivers, 2 000 places), filter "alle". Prints, side by side in
+// one run:
+//  - "Anzeigen" to the list filled and the status bar set, beside stepping the
+//    same statement through the bare SQLCipher API on the same file
+//    (target: at most 1.5 times the bare side);
+//  - the peak memory while the list is built and shown, above the idle
+//    program with the window open (target: at most 300 MB);
+//  - saving the list as CSV (target: at most 2 times the list fill).
+// The filled database is cached in the build tree; "--rebuild" makes it anew.
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include "evaluation/AuswertVeMoMaske.h"
+#include "evaluation/TripListModel.h"
+
+#include "app/global.h"
+#include "db/Connection.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kVehicles = 50; // the sample vehicle and 49 more
+constexpr int kDrivers = 20;
+constexpr int kPlaces = 2000;
+constexpr int kEntries = 1000000;
+constexpr int kRuns = 5;
+
+void fillDatabase() {
+    db::Connection& c = *gConnection;
+    db::Transaction transaction(c);
+    std::vector<int> vehicles{1};
+    db::Statement vehicle(c, QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) "
+                                            "VALUES (?, 10000, 0, -1)"));
+    for (int i = 1; i < kVehicles; ++i) {
+        vehicle.execute({QStringLiteral("B-TR %1, Lieferwagen").arg(i, 2, 10, QLatin1Char('0'))});
+        vehicles.push_back(int(c.lastInsertId()));
+    }
+    auto names = [&](const QString& sql, const QString& pattern, int count) {
+        std::vector<int> ids;
+        db::Statement insert(c, sql);
+        for (int i = 0; i < count; ++i) {
+            insert.execute({pattern.arg(i)});
+            ids.push_back(int(c.lastInsertId()));
+        }
+        return ids;
+    };
+    const std::vector<int> drivers =
+        names(QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, '')"),
+              QStringLiteral("Fahrer Nummer %1"), kDrivers);
+    const std::vector<int> places =
+        names(QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)"),
+              QStringLiteral("Ort %1, Hauptstraße"), kPlaces);
+    const std::vector<int> purposes =
+        names(QStringLiteral("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)"),
+              QStringLiteral("Zweck %1"), 30);
+    const std::vector<int> categories =
+        names(QStringLiteral("INSERT INTO T_Kategorie (Bezeichnung) VALUES (?)"),
+              QStringLiteral("Kategorie %1"), 10);
+
+    QRandomGenerator random(42);
+    db::Statement entry(
+        c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
+                          "Zweck, Kategorie, Fahrer, Bemerkung) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    std::vector<int> km(size_t(kVehicles), 10000);
+    const QDateTime first(QDate(2005, 1, 3), QTime(7, 0));
+    for (int i = 0; i < kEntries; ++i) {
+        const size_t v = size_t(i % kVehicles);
+        const QDateTime start = first.addSecs(qint64(i) * 540);
+        const int distance = 5 + int(random.bounded(80));
+        auto pick = [&](const std::vector<int>& ids) {
+            return ids[random.bounded(int(ids.size()))];
+        };
+        entry.execute(
+            {vehicles[v], start, start.addSecs(480), km[v], km[v] + distance, pick(places),
+             pick(places), 1 + int(random.bounded(4)), pick(purposes), pick(categories),
+             pick(drivers),
+             i % 10 == 0 ? QStringLiteral("Tanken und Waschanlage") : QString(QLatin1String(""))});
+        km[v] += distance;
+    }
+    transaction.commit();
+}
+
+QString cachedDatabase(bool rebuild) {
+    const QString cacheDir = QStringLiteral(TRAVIO_BENCH_CACHE_DIR);
+    QDir().mkpath(cacheDir);
+    const QString cached = QDir(cacheDir).filePath(QStringLiteral("evaluation_%1_%2_%3_%4.mdb")
+                                                       .arg(kVehicles)
+                                                       .arg(kDrivers)
+                                                       .arg(kPlaces)
+                                                       .arg(kEntries));
+    const QFileInfo delivered(QStringLiteral(TRAVIO_DELIVERED_DB));
+    const QFileInfo existing(cached);
+    if (!rebuild && existing.exists() && existing.lastModified() >= delivered.lastModified())
+        return cached;
+
+    QTemporaryDir building(cacheDir + QStringLiteral("/building-XXXXXX"));
+    const QString file = QDir(building.path()).filePath(kDatabaseFileName);
+    QFile::copy(delivered.filePath(), file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    gWorkDir = building.path();
+    OpenDatabase();
+    QElapsedTimer timer;
+    timer.start();
+    fillDatabase();
+    std::printf("database filled in %.1f s (cached as %s)\n", double(timer.elapsed()) / 1000,
+                qPrintable(cached));
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    QFile::remove(cached);
+    QFile::rename(file, cached);
+    return cached;
+}
+
+double ms(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Resident and peak resident memory of this process in MB.
+double statusMb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
+// Lets the peak start again from the present resident size.
+bool resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The statement stepped through the bare API: prepare, bind, step to the end.
+qint64 bareStep(sqlite3* db, const evaluation::TripQuery& query) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = query.sql.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(stmt, i) + 1);
+        for (const auto& [n, value] : query.params.named()) {
+            if (n != name)
+                continue;
+            if (value.typeId() == QMetaType::QString) {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(stmt, i, value.toLongLong());
+            }
+        }
+    }
+    qint64 rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
+    const QString cached = cachedDatabase(rebuild);
+
+    QTemporaryDir work;
+    const QString database = QDir(work.path()).filePath(kDatabaseFileName);
+    if (!QFile::copy(cached, database)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(cached));
+        return 1;
+    }
+    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir::setCurrent(work.path());
+    gWorkDir = work.path();
+    OpenDatabase();
+
+    platform::ScriptedDialogs dialogs;
+    platform::FakeClock clock(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+    gCurrentVehicleID = 2;
+
+    TF_AuswertungVeMo window(dialogs, clock);
+    window.show();
+    QApplication::processEvents();
+    if (window.cbFahrzeug->count() != kVehicles) { // "alle" and 49 vehicles
+        std::fprintf(stderr, "the vehicle list holds %d entries\n", window.cbFahrzeug->count());
+        return 1;
+    }
+    window.cbFahrzeug->setCurrentIndex(0); // "alle"
+
+    const evaluation::TripQuery query = evaluation::TripListQuery(window.filter);
+    sqlite3* raw = gConnection->raw();
+    const qint64 expected = bareStep(raw, query); // warms the page cache
+    std::printf("entries passing the filter: %lld of %d\n", (long long)expected, kEntries);
+
+    // Idle: the window open with its lists, no trip list yet.
+    QApplication::processEvents();
+    const double idle = statusMb("VmRSS:");
+    const bool peakReset = resetPeak();
+
+    std::vector<double> fills, bares;
+    double peak = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (bareStep(raw, query) != expected)
+            return 1;
+        bares.push_back(ms(timer));
+
+        timer.restart();
+        QTest::mouseClick(window.btAnzeigen, Qt::LeftButton);
+        fills.push_back(ms(timer));
+        QApplication::processEvents();
+        if (run == 0)
+            peak = statusMb("VmHWM:");
+        if (window.trips().rowCount() != expected ||
+            window.sbAnzahl->text() != QStringLiteral("Anzahl Fahrten: %1").arg(expected)) {
+            std::fprintf(stderr, "the list holds %d entries\n", window.trips().rowCount());
+            return 1;
+        }
+    }
+    const double fill = median(fills), bare = median(bares);
+    std::printf("Anzeigen to list filled and status bar set: median %.0f ms; bare step of the "
+                "same statement: median %.0f ms; ratio %.2f (target <= 1.5)\n",
+                fill, bare, fill / bare);
+    std::printf("memory: idle %.0f MB, peak %s%.0f MB with the list shown, %.0f MB above idle "
+                "(target <= 300 MB); resident now %.0f MB\n",
+                idle, peakReset ? "" : "(since start) ", peak, peak - idle, statusMb("VmRSS:"));
+
+    std::vector<double> exports;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString file = QDir(work.path()).filePath(QStringLiteral("export%1.csv").arg(run));
+        dialogs.answerSaveFile(file);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(window.btCsv, Qt::LeftButton);
+        exports.push_back(ms(timer));
+        if (!QFileInfo(file).isFile())
+            return 1;
+        if (run == 0)
+            std::printf("CSV file: %.0f MB\n", double(QFileInfo(file).size()) / 1e6);
+        QFile::remove(file);
+    }
+    std::printf("CSV export of the list: median %.0f ms, %.2f times the list fill (target <= 2)\n",
+                median(exports), median(exports) / fill);
+
+    db::Recordset plan =
+        gConnection->query(QStringLiteral("EXPLAIN QUERY PLAN ") + query.sql, query.params);
+    std::printf("plan of the trip list:\n");
+    for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+        std::printf("  %s\n", qPrintable(plan["detail"].asString()));
+    if (!dialogs.failures().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(dialogs.failures().join('\n')));
+        return 1;
+    }
+    window.close();
+    return 0;
+}
