@@ -319,7 +319,8 @@ void TF_AuswertungVeMo::btAnzeigenClick() {
         sbFahrten->hide();
         if (RBFahrer->isChecked())
             showDriverView();
-        // "nach Fahrzeugen" shows no table.
+        else if (m_driverViews)
+            showVehicleView();
     }
     updateTripButtons();
     raise();
@@ -394,6 +395,13 @@ void TF_AuswertungVeMo::showDriverView() {
         SGFahrerTab->show();
         m_driverViews->Tab1Fahrer(*this);
     }
+}
+
+void TF_AuswertungVeMo::showVehicleView() {
+    gEvalView = Vehicles;
+    setResultWidth(kCollapsedWidth);
+    sgFahrten->show();
+    m_driverViews->TabFahrzeuge(*this);
 }
 
 void TF_AuswertungVeMo::TabFahrten() {

@@ -41,7 +41,7 @@ class TF_AuswertungVeMo : public QWidget {
     Q_OBJECT
 public:
     // Views last built (gEvalView).
-    enum View { TripList = 0, AllDrivers = 1, DriverByDays = 2, DriverOneDay = 3 };
+    enum View { TripList = 0, AllDrivers = 1, DriverByDays = 2, DriverOneDay = 3, Vehicles = 4 };
 
     TF_AuswertungVeMo(platform::UserDialogs& dialogs, platform::Clock& clock,
                       QWidget* parent = nullptr);
@@ -137,6 +137,7 @@ private:
     void btAnzeigenClick();
     void showTripList();
     void showDriverView();
+    void showVehicleView();
     void btStammfahrtClick();
     void btDetailsClick();
     void sgFahrtenDblClick();

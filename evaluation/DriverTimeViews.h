@@ -7,7 +7,8 @@ class TF_AuswertungVeMo;
 // filter asks for and hands itself over; the builder reads the driver list
 // (cbFahrer), the date range of the filter (filter.gFilterDateFrom,
 // filter.gFilterDateTo, gDateFromText) and fills the grid named below.
-// Until a builder is given to the window, "nach Fahrern" stays disabled.
+// Until a builder is given to the window, "nach Fahrern" stays disabled
+// and "nach Fahrzeugen" shows nothing.
 class DriverTimeViews {
 public:
     virtual ~DriverTimeViews() = default;
@@ -19,4 +20,7 @@ public:
     // its own model on sgFahrten, its last row the sums. The trip list model
     // comes back on the next "nach Fahrten".
     virtual void TabTagFahrer(TF_AuswertungVeMo& form) = 0;
+    // "nach Fahrzeugen": the kilometres of each vehicle by trip kind, in the
+    // trip list's view like view 3.
+    virtual void TabFahrzeuge(TF_AuswertungVeMo& form) = 0;
 };

@@ -1,8 +1,8 @@
 #include "ProgramStart.h"
 
-#include "admin/OptionenMaske.h"
 #include "admin/AutoBackup.h"
 #include "admin/Datensicherung.h"
+#include "admin/OptionenMaske.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -11,12 +11,13 @@
 #include "card/Travio_Datei.h"
 #include "card/tr_v_ok.h"
 #include "entry/Eingabemaske.h"
+#include "evaluation/AuswertVeMoMaske.h"
+#include "evaluation/DriverTimeGrids.h"
+#include "masterdata/Fahrermaske.h"
 #include "masterdata/KFZNeuMaske.h"
 #include "masterdata/KFZmaske.h"
 #include "masterdata/VehicleWindows.h"
 #include "masterdata/vemo_verbindung.h"
-#include "masterdata/Fahrermaske.h"
-#include "evaluation/AuswertVeMoMaske.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
 #include "platform/QtUserDialogs.h"
@@ -95,6 +96,7 @@ void ProgramStart::createWindows() {
     m_fahrer = std::make_unique<TF_Fahrer>(m_dialogs, m_hauptform.get());
     m_optionen = std::make_unique<TF_Optionen>(m_dialogs, m_hauptform.get());
     m_auswertung = std::make_unique<TF_AuswertungVeMo>(m_dialogs, m_clock, m_hauptform.get());
+    m_auswertung->setDriverTimeViews(std::make_unique<DriverTimeGrids>());
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();

@@ -1,0 +1,108 @@
+// "nach Fahrern" and "nach Fahrzeugen" through the real evaluation window.
+#include "EvaluationFixture.h"
+#include "evaluation/DriverTimeGrids.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace evaltest;
+
+namespace {
+
+class DriverTimeWindowTest : public EvaluationTest {
+protected:
+    TF_AuswertungVeMo& openWithTables(int currentVehicle) {
+        TF_AuswertungVeMo& w = open(currentVehicle);
+        w.setDriverTimeViews(std::make_unique<DriverTimeGrids>());
+        return w;
+    }
+    static QStringList rowOf(const QTableWidget* grid, int row) {
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            texts << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+        return texts;
+    }
+    static QStringList rowOf(const QAbstractItemModel* model, int row) {
+        QStringList texts;
+        for (int c = 0; c < model->columnCount(); ++c)
+            texts << model->index(row, c).data().toString();
+        return texts;
+    }
+    void setDay(TF_AuswertungVeMo& w, const QDate& day) {
+        for (auto [box, picker] :
+             {std::pair{w.cbxAbDat, w.dtpAbDat}, std::pair{w.cbxAnDat, w.dtpAnDat}}) {
+            if (!box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton);
+            picker->setDate(day);
+        }
+    }
+};
+
+TEST_F(DriverTimeWindowTest, TheThreeDriverViewsAndTheVehicleView) {
+    const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
+    const QString anna = QStringLiteral("Anna 'A' 100%");
+    Trip first{at(2024, 5, 6, 8), at(2024, 5, 6, 9), 100, 140};
+    first.driver = anna;
+    Trip second{at(2024, 5, 6, 10, 30), at(2024, 5, 6, 11), 140, 152};
+    second.driver = anna;
+    second.kind = 2;
+    addTrip(van, first);
+    addTrip(van, second);
+    Trip other{at(2024, 5, 6, 12), at(2024, 5, 6, 13), 152, 200};
+    other.driver = QStringLiteral("Anna");
+    addTrip(van, other);
+
+    TF_AuswertungVeMo& w = openWithTables(van);
+    ASSERT_TRUE(w.RBFahrer->isEnabled());
+    QTest::mouseClick(w.RBFahrer, Qt::LeftButton);
+    anzeigen();
+    EXPECT_EQ(w.gEvalView, TF_AuswertungVeMo::AllDrivers);
+    ASSERT_TRUE(w.SGFahrer->isVisible());
+    ASSERT_EQ(w.SGFahrer->rowCount(), 3); // every driver, in name order
+    EXPECT_EQ(rowOf(w.SGFahrer, 1),
+              QStringList({anna, "2", "0d 03h 00min", "0d 01h 30min", "52 km", "0d 01h 30min"}));
+    EXPECT_EQ(rowOf(w.SGFahrer, 2)[1], "0");
+
+    // One driver by days: the apostrophe and "%" select that driver only.
+    choose(w.cbFahrer, anna);
+    anzeigen();
+    EXPECT_EQ(w.gEvalView, TF_AuswertungVeMo::DriverByDays);
+    ASSERT_TRUE(w.SGFahrerTab->isVisible());
+    ASSERT_EQ(w.SGFahrerTab->rowCount(), 2);
+    EXPECT_EQ(rowOf(w.SGFahrerTab, 0),
+              QStringList({"06.05.2024", "08:00", "11:00", "03:00", "01:30", "52", "01:30"}));
+    EXPECT_EQ(rowOf(w.SGFahrerTab, 1)[0], "Summe:");
+
+    // One day: trips with the standing row between them and the sum row.
+    setDay(w, QDate(2024, 5, 6));
+    anzeigen();
+    EXPECT_EQ(w.gEvalView, TF_AuswertungVeMo::DriverOneDay);
+    ASSERT_TRUE(w.sgFahrten->isVisible());
+    const QAbstractItemModel* day = w.sgFahrten->model();
+    ASSERT_EQ(day->rowCount(), 4);
+    EXPECT_EQ(rowOf(day, 1)[9], "Standzeit");
+    EXPECT_EQ(rowOf(day, 3)[0], "Summe:");
+    EXPECT_EQ(rowOf(day, 3)[8], "01:30");
+
+    // The vehicle view: kilometres by kind with the private share.
+    QTest::mouseClick(w.RBFahrzeug, Qt::LeftButton);
+    anzeigen();
+    EXPECT_EQ(w.gEvalView, TF_AuswertungVeMo::Vehicles);
+    const QAbstractItemModel* vehicles = w.sgFahrten->model();
+    ASSERT_EQ(vehicles->rowCount(), 2);
+    EXPECT_EQ(rowOf(vehicles, 0),
+              QStringList({"B-TR 100, Transporter", "0", "12", "0", "88", "100", "12,0 %"}));
+    EXPECT_EQ(rowOf(vehicles, 1)[0], "Summe:");
+
+    // Back to the trip list: its own model again, the chosen driver's entries.
+    QTest::mouseClick(w.RBFahrten, Qt::LeftButton);
+    anzeigen();
+    EXPECT_EQ(w.sgFahrten->model(), &w.trips());
+    EXPECT_EQ(rows(), 2);
+}
+
+} // namespace
