@@ -14,10 +14,14 @@ report::Band portraitPageHeader(const QString& heading, const QString& subHeadin
     using report::Item;
     report::Band band;
     band.height = 16;
-    band.items.push_back(Item::label({0, 0, 120, 6.5}, heading, kHeadingFont));
-    band.items.push_back(Item::label({0, 6.5, 120, 6.5}, subHeading, kHeadingFont));
-    band.items.push_back(Item::pageNumber({120, 0.5, kPortraitWidth - 120, 5}));
-    band.items.push_back(Item::printDateTime({120, 5.5, kPortraitWidth - 120, 5}));
+    band.items.push_back(Item::label({0, 0, kPortraitWidth - 46, 6.5}, heading, kHeadingFont));
+
+    // A long second line wraps and the header grows with it.
+    Item second = Item::label({0, 6.5, kPortraitWidth - 46, 6.5}, subHeading, kHeadingFont);
+    second.wrap = true;
+    band.items.push_back(second);
+    band.items.push_back(Item::pageNumber({kPortraitWidth - 44, 0.5, 44, 5}));
+    band.items.push_back(Item::printDateTime({kPortraitWidth - 44, 5.5, 44, 5}));
     return band;
 }
 
