@@ -111,10 +111,16 @@ LaidBand layBand(const Band& band, const QStringList* row, const PageContext& co
         if (text.isEmpty())
             continue;
         if (!item.wrap) {
-            laid.texts.push_back({QRectF(item.rect.left(), item.rect.top(), item.rect.width(),
-                                         measure.lineHeight(item.font)),
-                                  measure.elide(text, item.font, item.rect.width()), item.font,
-                                  item.align});
+            // The placed rectangle is the text's own box, already aligned.
+            qreal width = 0;
+            QString shown = measure.elide(text, item.font, item.rect.width(), &width);
+            qreal x = item.rect.left();
+            if (item.align & Qt::AlignRight)
+                x = item.rect.right() - width;
+            else if (item.align & Qt::AlignHCenter)
+                x += (item.rect.width() - width) / 2;
+            laid.texts.push_back({QRectF(x, item.rect.top(), width, measure.lineHeight(item.font)),
+                                  std::move(shown), item.font, Qt::AlignLeft});
             continue;
         }
         const QStringList lines = measure.wrap(text, item.font, item.rect.width());

@@ -29,16 +29,23 @@ void paintPage(QPainter& painter, const Document& document, int page) {
     }
     painter.setPen(Qt::black);
     FontSpec current{-1, false};
+    qreal ascent = 0;
     for (const PlacedText& text : content.texts) {
         if (!(text.font == current)) {
             painter.setFont(reportFont(text.font));
+            ascent = painter.fontMetrics().ascent();
             current = text.font;
         }
-        const QRectF rect(text.rect.left() * sx, text.rect.top() * sy, text.rect.width() * sx,
-                          text.rect.height() * sy);
-        painter.drawText(rect,
-                         int(text.align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
-                         text.text);
+        const qreal x = text.rect.left() * sx;
+        const qreal y = text.rect.top() * sy + ascent;
+        if (text.align & (Qt::AlignRight | Qt::AlignHCenter)) {
+            // Wrapped lines keep their column's rectangle and alignment.
+            painter.drawText(
+                QRectF(x, text.rect.top() * sy, text.rect.width() * sx, text.rect.height() * sy),
+                int(text.align | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip, text.text);
+        } else {
+            painter.drawText(QPointF(x, y), text.text);
+        }
     }
     painter.restore();
 }

@@ -70,7 +70,8 @@ struct Definition {
 };
 
 // A text placed on a page: one line, millimetres from the top-left corner
-// of the printable area (inside the margins).
+// of the printable area (inside the margins). A text that is not wrapped
+// has its own width as rectangle, its alignment already applied.
 struct PlacedText {
     QRectF rect;
     QString text;

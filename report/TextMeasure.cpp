@@ -68,16 +68,21 @@ QStringList TextMeasure::wrap(const QString& text, const FontSpec& font, qreal w
     return lines;
 }
 
-QString TextMeasure::elide(const QString& text, const FontSpec& font, qreal width) {
+QString TextMeasure::elide(const QString& text, const FontSpec& font, qreal width,
+                           qreal* shownWidth) {
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QFontMetricsF& fm = metrics(font);
     const qreal deviceWidth = toDevice(width);
-    if (fm.horizontalAdvance(line) <= deviceWidth)
-        return line;
-    return fm.elidedText(line, Qt::ElideRight, deviceWidth);
+    qreal advance = fm.horizontalAdvance(line);
+    if (advance > deviceWidth) {
+        line = fm.elidedText(line, Qt::ElideRight, deviceWidth);
+        advance = fm.horizontalAdvance(line);
+    }
+    *shownWidth = advance / kReferenceDpi * kMmPerInch;
+    return line;
 }
 
 } // namespace report

@@ -19,8 +19,9 @@ public:
     qreal lineHeight(const FontSpec& font);
     // The text broken into lines no wider than width; explicit line breaks kept.
     QStringList wrap(const QString& text, const FontSpec& font, qreal width);
-    // One line of the text, cut with "…" when it is wider than width.
-    QString elide(const QString& text, const FontSpec& font, qreal width);
+    // One line of the text, cut with "…" when it is wider than width;
+    // shownWidth receives the width of the line returned.
+    QString elide(const QString& text, const FontSpec& font, qreal width, qreal* shownWidth);
 
 private:
     const QFontMetricsF& metrics(const FontSpec& font);

@@ -9,7 +9,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  dosfstools
+  dosfstools poppler-utils
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
 )
