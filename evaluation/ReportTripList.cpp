@@ -168,21 +168,6 @@ report::Band pageFooter(const ReportStamp& stamp) {
     return band;
 }
 
-QStringList detailRow(const TripReportRow& row) {
-    return {db::datetext::toDisplay(row.abDat),
-            db::datetext::toDisplay(row.anDat),
-            row.start,
-            row.ziel,
-            QString::number(row.kmAb),
-            QString::number(row.kmAn),
-            row.kfz,
-            row.fahrer,
-            row.kategorie,
-            row.zweck,
-            row.art,
-            row.bemerkung};
-}
-
 } // namespace
 
 std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const QString& sql,
@@ -221,6 +206,21 @@ std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const 
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+QStringList tripReportTexts(const TripReportRow& row) {
+    return {db::datetext::toDisplay(row.abDat),
+            db::datetext::toDisplay(row.anDat),
+            row.start,
+            row.ziel,
+            QString::number(row.kmAb),
+            QString::number(row.kmAn),
+            row.kfz,
+            row.fahrer,
+            row.kategorie,
+            row.zweck,
+            row.art,
+            row.bemerkung};
 }
 
 KindTotals tripKindTotals(const std::vector<TripReportRow>& rows) {
@@ -320,7 +320,7 @@ report::Document buildTripReport(const TripReportInput& input, const ReportStamp
     std::vector<QStringList> rows;
     rows.reserve(input.rows.size());
     for (const TripReportRow& row : input.rows)
-        rows.push_back(detailRow(row));
+        rows.push_back(tripReportTexts(row));
     return report::prepare(tripReportDefinition(input, stamp), rows, stamp.printedAt);
 }
 

@@ -63,6 +63,9 @@ struct KindTotals {
 std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const QString& sql,
                                               const db::Params& params = {});
 
+// The twelve texts an entry prints, in the order of the detail band's fields.
+QStringList tripReportTexts(const TripReportRow& row);
+
 // The totals of the listed rows: entries of kind "n" are not listed; the
 // first letter of the kind picks U, P, A or G, other letters count nowhere.
 KindTotals tripKindTotals(const std::vector<TripReportRow>& rows);

@@ -70,18 +70,7 @@ double paintBare(const std::vector<evaluation::TripReportRow>& entries, const QS
             onPage = 0;
         }
         const qreal y = (30 + onPage * 10) * mm;
-        const QString texts[] = {row.abDat.toString(),
-                                 row.anDat.toString(),
-                                 row.start,
-                                 row.ziel,
-                                 QString::number(row.kmAb),
-                                 QString::number(row.kmAn),
-                                 row.kfz,
-                                 row.fahrer,
-                                 row.kategorie,
-                                 row.zweck,
-                                 row.art,
-                                 row.bemerkung};
+        const QStringList texts = evaluation::tripReportTexts(row);
         for (int i = 0; i < 12; ++i)
             painter.drawText(QPointF((i * 22) * mm, y + (i % 2) * 4 * mm), texts[i]);
         ++onPage;
