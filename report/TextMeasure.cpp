@@ -76,7 +76,11 @@ QString TextMeasure::elide(const QString& text, const FontSpec& font, qreal widt
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QFontMetricsF& fm = metrics(font);
     const qreal deviceWidth = toDevice(width);
-    qreal advance = fm.horizontalAdvance(line);
+    QHash<QString, qreal>& widths = m_widths[{font.pointSize, font.bold}];
+    auto known = widths.constFind(line);
+    if (known == widths.constEnd())
+        known = widths.insert(line, fm.horizontalAdvance(line));
+    qreal advance = *known;
     if (advance > deviceWidth) {
         line = fm.elidedText(line, Qt::ElideRight, deviceWidth);
         advance = fm.horizontalAdvance(line);

@@ -3,6 +3,7 @@
 #include "Report.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@ private:
 
     QImage m_reference;
     std::map<std::pair<qreal, bool>, std::unique_ptr<QFontMetricsF>> m_metrics;
+    // Widths of texts that repeat (names, places, labels) per font.
+    std::map<std::pair<qreal, bool>, QHash<QString, qreal>> m_widths;
 };
 
 } // namespace report
