@@ -9,7 +9,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  dosfstools fusefat
+  dosfstools fusefat poppler-utils
   xvfb xauth x11-utils imagemagick xdotool
   librsvg2-bin cmark-gfm desktop-file-utils appstream
   clang libclang-rt-14-dev

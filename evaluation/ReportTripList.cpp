@@ -1,0 +1,327 @@
+#include "ReportTripList.h"
+
+#include "db/Connection.h"
+#include "db/DateTimeText.h"
+
+namespace evaluation {
+
+namespace {
+
+using report::FontSpec;
+using report::Item;
+
+// Entries of this kind stay off the list.
+bool isListed(const TripReportRow& row) {
+    return row.art != QStringLiteral("n");
+}
+
+// The list leaves the date cells empty for the placeholder arrival date.
+bool hasDateCells(const TripReportRow& row) {
+    return row.anDat.date() != QDate(2002, 1, 1);
+}
+
+QString dayText(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString kmText(qint64 km) {
+    return QString::number(km) + QStringLiteral(" km");
+}
+
+// Column positions of the landscape trip list, in millimetres.
+struct Column {
+    qreal x;
+    qreal width;
+};
+constexpr Column kDates{0, 36};
+constexpr Column kPlaces{37.5, 46};
+constexpr Column kKm{85, 22};
+constexpr Column kVehicle{110, 38};
+constexpr Column kCategory{150, 38};
+constexpr Column kKind{190, 8};
+constexpr Column kRemark{200, kLandscapeWidth - 200};
+constexpr qreal kLine = 4.2;
+
+QRectF upper(Column c) {
+    return QRectF(c.x, 0.6, c.width, kLine);
+}
+QRectF lower(Column c) {
+    return QRectF(c.x, 0.6 + kLine, c.width, kLine);
+}
+
+report::Band pageHeader() {
+    report::Band band;
+    band.height = 12;
+    band.items.push_back(Item::label({0, 0, 45, 6.5}, QStringLiteral("Fahrtenbuch"), kHeadingFont));
+    band.items.push_back(Item::pageNumber({kLandscapeWidth - 80, 0.5, 80, 5}));
+    band.items.push_back(Item::printDateTime({kLandscapeWidth - 80, 5.5, 80, 5}));
+    return band;
+}
+
+report::Band titleBand(const TripReportInput& input) {
+    report::Band band;
+    band.height = 12;
+    band.items.push_back(Item::label({0, 0.5, 16, kLine}, QStringLiteral("KFZ:"), kBold));
+    band.items.push_back(Item::label({16, 0.5, 80, kLine}, input.vehicleText));
+    band.items.push_back(
+        Item::label({0, 0.5 + kLine, 16, kLine}, QStringLiteral("Fahrer:"), kBold));
+    band.items.push_back(Item::label({16, 0.5 + kLine, 80, kLine}, input.driverText));
+    band.items.push_back(
+        Item::label({110, 0.5, 30, kLine}, QStringLiteral("gesetzte Filter:"), kBold));
+    Item filter = Item::label({140, 0.5, kLandscapeWidth - 140, 2 * kLine}, tripFilterText(input));
+    filter.wrap = true;
+    band.items.push_back(filter);
+    return band;
+}
+
+report::Band columnHeader() {
+    report::Band band;
+    band.height = 11;
+    const auto both = [&](Column c, const QString& top, const QString& bottom,
+                          Qt::Alignment align = Qt::AlignLeft) {
+        band.items.push_back(Item::label(upper(c), top, kBold, align));
+        if (!bottom.isEmpty())
+            band.items.push_back(Item::label(lower(c), bottom, kBold, align));
+    };
+    both(kDates, QStringLiteral("Abfahrt"), QStringLiteral("Ankunft"));
+    both(kPlaces, QStringLiteral("Von"), QStringLiteral("Nach"));
+    both(kKm, QStringLiteral("KM-Abfahrt"), QStringLiteral("KM-Ankunft"), Qt::AlignRight);
+    both(kVehicle, QStringLiteral("Fahrzeug"), QStringLiteral("Fahrer"));
+    both(kCategory, QStringLiteral("Kategorie"), QStringLiteral("Zweck"));
+    both(kKind, QStringLiteral("Art"), QString());
+    both(kRemark, QStringLiteral("Bemerkung"), QString());
+    band.items.push_back(Item::line(10, 0, kLandscapeWidth, 0.5));
+    return band;
+}
+
+// Data columns of a detail row, in the band order.
+enum DetailColumn {
+    AbDat,
+    AnDat,
+    Start,
+    Ziel,
+    KmAb,
+    KmAn,
+    Kfz,
+    Fahrer,
+    Kategorie,
+    Zweck,
+    Art,
+    Bemerkung
+};
+
+report::Band detailBand() {
+    report::Band band;
+    band.height = 10;
+    band.items.push_back(Item::field(upper(kDates), AbDat));
+    band.items.push_back(Item::field(lower(kDates), AnDat));
+    band.items.push_back(Item::field(upper(kPlaces), Start));
+    band.items.push_back(Item::field(lower(kPlaces), Ziel));
+    band.items.push_back(Item::field(upper(kKm), KmAb, Qt::AlignRight));
+    band.items.push_back(Item::field(lower(kKm), KmAn, Qt::AlignRight));
+    band.items.push_back(Item::field(upper(kVehicle), Kfz));
+    band.items.push_back(Item::field(lower(kVehicle), Fahrer));
+    band.items.push_back(Item::field(upper(kCategory), Kategorie));
+    band.items.push_back(Item::field(lower(kCategory), Zweck));
+    band.items.push_back(Item::field(upper(kKind), Art));
+    Item remark = Item::field(QRectF(kRemark.x, 0.6, kRemark.width, 2 * kLine), Bemerkung);
+    remark.wrap = true;
+    band.items.push_back(remark);
+    Item line = Item::line(9.6, 0, kLandscapeWidth, 0.1);
+    line.atBottom = true;
+    band.items.push_back(line);
+    return band;
+}
+
+report::Band summaryBand(const KindTotals& totals) {
+    report::Band band;
+    band.height = 25;
+    const std::pair<QString, qint64> lines[] = {
+        {QStringLiteral("unzugeordnet"), totals.unassigned},
+        {QStringLiteral("privat"), totals.privateKm},
+        {QStringLiteral("Arbeitsweg"), totals.commute},
+        {QStringLiteral("geschäftlich"), totals.business},
+    };
+    qreal y = 2;
+    for (const auto& [label, km] : lines) {
+        band.items.push_back(Item::label({0, y, 30, kLine}, label));
+        band.items.push_back(Item::label({30, y, 30, kLine}, kmText(km), {}, Qt::AlignRight));
+        y += kLine;
+    }
+    band.items.push_back(Item::line(y + 0.3, 0, 60, 0.1));
+    y += 0.6;
+    band.items.push_back(Item::label({0, y, 30, kLine}, QStringLiteral("Gesamt"), kBold));
+    band.items.push_back(
+        Item::label({30, y, 30, kLine}, kmText(totals.total()), kBold, Qt::AlignRight));
+    return band;
+}
+
+report::Band pageFooter(const ReportStamp& stamp) {
+    report::Band band = stampFooter(stamp, kLandscapeWidth - 45, 18);
+    const QString legend[] = {QStringLiteral("U - unzugeordnet"), QStringLiteral("P - privat"),
+                              QStringLiteral("A - Arbeitsweg"), QStringLiteral("G - geschäftlich")};
+    qreal y = 1;
+    for (const QString& text : legend) {
+        band.items.push_back(Item::label({kLandscapeWidth - 40, y, 40, kLine}, text));
+        y += kLine;
+    }
+    return band;
+}
+
+} // namespace
+
+std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const QString& sql,
+                                              const db::Params& params) {
+    db::Statement statement(connection, sql);
+    statement.bind(params);
+    QHash<QString, int> column;
+    for (int i = 0; i < statement.columnCount(); ++i)
+        column.insert(statement.columnName(i).toLower(), i);
+    const auto index = [&](const char* name) {
+        const int i = column.value(QString::fromLatin1(name).toLower(), -1);
+        if (i < 0)
+            throw db::DbError(QStringLiteral("Die Spalte %1 fehlt in der Abfrage der Fahrten.")
+                                  .arg(QString::fromLatin1(name)));
+        return i;
+    };
+    const int abDat = index("AbDat"), anDat = index("AnDat"), kmAb = index("km_Ab"),
+              kmAn = index("km_An"), bemerkung = index("Bemerkung"), art = index("Art"),
+              zweck = index("Zweck"), start = index("Start"), ziel = index("Ziel"),
+              kfz = index("KFZ"), fahrer = index("Fahrer"), kategorie = index("Kategorie");
+    std::vector<TripReportRow> rows;
+    while (statement.step()) {
+        TripReportRow row;
+        row.abDat = statement.field(abDat).asDateTime();
+        row.anDat = statement.field(anDat).asDateTime();
+        row.kmAb = statement.field(kmAb).asInt64();
+        row.kmAn = statement.field(kmAn).asInt64();
+        row.bemerkung = statement.field(bemerkung).asString();
+        row.art = statement.field(art).asString();
+        row.zweck = statement.field(zweck).asString();
+        row.start = statement.field(start).asString();
+        row.ziel = statement.field(ziel).asString();
+        row.kfz = statement.field(kfz).asString();
+        row.fahrer = statement.field(fahrer).asString();
+        row.kategorie = statement.field(kategorie).asString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QStringList tripReportTexts(const TripReportRow& row) {
+    return {db::datetext::toDisplay(row.abDat),
+            db::datetext::toDisplay(row.anDat),
+            row.start,
+            row.ziel,
+            QString::number(row.kmAb),
+            QString::number(row.kmAn),
+            row.kfz,
+            row.fahrer,
+            row.kategorie,
+            row.zweck,
+            row.art,
+            row.bemerkung};
+}
+
+KindTotals tripKindTotals(const std::vector<TripReportRow>& rows) {
+    KindTotals totals;
+    for (const TripReportRow& row : rows) {
+        if (!isListed(row) || row.art.isEmpty())
+            continue;
+        const qint64 km = row.kmAn - row.kmAb;
+        switch (row.art.front().unicode()) {
+        case 'U':
+            totals.unassigned += km;
+            break;
+        case 'P':
+            totals.privateKm += km;
+            break;
+        case 'A':
+            totals.commute += km;
+            break;
+        case 'G':
+            totals.business += km;
+            break;
+        default:
+            break;
+        }
+    }
+    return totals;
+}
+
+QString tripDateText(const TripReportInput& input) {
+    QString from;
+    QString to;
+    if (input.dateFromChecked) {
+        from = dayText(input.dateFrom);
+    } else {
+        for (const TripReportRow& row : input.rows)
+            if (isListed(row) && hasDateCells(row)) {
+                from = dayText(row.abDat.date());
+                break;
+            }
+    }
+    if (input.dateToChecked) {
+        to = dayText(input.dateTo);
+    } else {
+        for (auto it = input.rows.rbegin(); it != input.rows.rend(); ++it)
+            if (isListed(*it) && hasDateCells(*it)) {
+                to = dayText(it->anDat.date());
+                break;
+            }
+    }
+    return QStringLiteral("Auswertung vom ") + from + QStringLiteral(" bis ") + to;
+}
+
+QString tripFilterText(const TripReportInput& input) {
+    const QString all = QStringLiteral("alle");
+    QString text;
+    if (input.fromText != all || input.toText != all)
+        text += QStringLiteral("Adresse, ");
+    if (input.purposeText != all)
+        text += QStringLiteral("Zweck, ");
+    if (input.categoryText != all)
+        text += QStringLiteral("Kategorie, ");
+    if (input.kindText != all)
+        text += QStringLiteral("Art, ");
+    if (input.remarkText != all)
+        text += QStringLiteral("Bemerkung, ");
+    // The masked edits show a blank for each empty digit.
+    const QString lower = input.kmFromText.trimmed();
+    const QString upper = input.kmToText.trimmed();
+    if (!lower.isEmpty() && !upper.isEmpty())
+        text += QStringLiteral("von %1 km bis %2 km  ").arg(lower, upper);
+    else if (!lower.isEmpty())
+        text += QStringLiteral("ab %1 km  ").arg(lower);
+    else if (!upper.isEmpty())
+        text += QStringLiteral("bis %1 km  ").arg(upper);
+    if (text.isEmpty())
+        text = QStringLiteral("kein Filter gesetzt  ");
+    text.chop(2);
+    return text;
+}
+
+report::Definition tripReportDefinition(const TripReportInput& input, const ReportStamp& stamp) {
+    report::Definition definition;
+    definition.documentTitle = QStringLiteral("Fahrtenbuch");
+    definition.orientation = QPageLayout::Landscape;
+    definition.marginMm = 10;
+    definition.pageHeader = pageHeader();
+    definition.pageHeader.items.push_back(Item::label({47, 1.6, 140, 5}, tripDateText(input)));
+    definition.title = titleBand(input);
+    definition.columnHeader = columnHeader();
+    definition.detail = detailBand();
+    definition.summary = summaryBand(tripKindTotals(input.rows));
+    definition.pageFooter = pageFooter(stamp);
+    return definition;
+}
+
+report::Document buildTripReport(const TripReportInput& input, const ReportStamp& stamp) {
+    std::vector<QStringList> rows;
+    rows.reserve(input.rows.size());
+    for (const TripReportRow& row : input.rows)
+        rows.push_back(tripReportTexts(row));
+    return report::prepare(tripReportDefinition(input, stamp), rows, stamp.printedAt);
+}
+
+} // namespace evaluation

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ReportCommon.h"
+
+#include "db/Params.h"
+
+#include <QDate>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace evaluation {
+
+// One entry of the trip query as the printed trip list shows it.
+struct TripReportRow {
+    QDateTime abDat;
+    QDateTime anDat;
+    QString start;
+    QString ziel;
+    qint64 kmAb = 0;
+    qint64 kmAn = 0;
+    QString kfz;
+    QString fahrer;
+    QString kategorie;
+    QString zweck;
+    QString art; // kind abbreviation
+    QString bemerkung;
+};
+
+// What the printed trip list (`TQuickReport`) takes from the evaluation
+// window: the rows of its trip query and the state of its filter controls.
+struct TripReportInput {
+    std::vector<TripReportRow> rows;               // every row the trip query returns
+    bool dateFromChecked = false;                  // cbxAbDat
+    QDate dateFrom;                                // dtpAbDat
+    bool dateToChecked = false;                    // cbxAnDat
+    QDate dateTo;                                  // dtpAnDat
+    QString vehicleText;                           // cbFahrzeug
+    QString driverText;                            // cbFahrer
+    QString fromText = QStringLiteral("alle");     // cbVon
+    QString toText = QStringLiteral("alle");       // cbNach
+    QString purposeText = QStringLiteral("alle");  // cbZweck
+    QString categoryText = QStringLiteral("alle"); // cbKategorie
+    QString kindText = QStringLiteral("alle");     // cbArt
+    QString remarkText = QStringLiteral("alle");   // cbBemerkung
+    QString kmFromText;                            // eKMAbf
+    QString kmToText;                              // eKMAnk
+};
+
+// Kilometres per trip kind over the rows the trip list shows.
+struct KindTotals {
+    qint64 unassigned = 0;
+    qint64 privateKm = 0;
+    qint64 commute = 0;
+    qint64 business = 0;
+    qint64 total() const { return unassigned + privateKm + commute + business; }
+};
+
+// Runs the trip query and reads its rows (columns AbDat, AnDat, km_Ab,
+// km_An, Bemerkung, Art, Zweck, Start, Ziel, KFZ, Fahrer, Kategorie).
+std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const QString& sql,
+                                              const db::Params& params = {});
+
+// The twelve texts an entry prints, in the order of the detail band's fields.
+QStringList tripReportTexts(const TripReportRow& row);
+
+// The totals of the listed rows: entries of kind "n" are not listed; the
+// first letter of the kind picks U, P, A or G, other letters count nowhere.
+KindTotals tripKindTotals(const std::vector<TripReportRow>& rows);
+// "Auswertung vom … bis …" from the date boxes or the first and last listed entry.
+QString tripDateText(const TripReportInput& input);
+// The "gesetzte Filter:" text.
+QString tripFilterText(const TripReportInput& input);
+
+report::Definition tripReportDefinition(const TripReportInput& input, const ReportStamp& stamp);
+report::Document buildTripReport(const TripReportInput& input, const ReportStamp& stamp);
+
+} // namespace evaluation

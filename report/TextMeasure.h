@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Report.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <map>
+#include <memory>
+
+namespace report {
+
+// Measures report texts in millimetres on a fixed high-resolution reference
+// device without font hinting, so that line breaks do not depend on the
+// device a page is painted on later.
+class TextMeasure {
+public:
+    TextMeasure();
+
+    qreal lineHeight(const FontSpec& font);
+    // The text broken into lines no wider than width; explicit line breaks kept.
+    QStringList wrap(const QString& text, const FontSpec& font, qreal width);
+    // One line of the text, cut with "…" when it is wider than width;
+    // shownWidth receives the width of the line returned.
+    QString elide(const QString& text, const FontSpec& font, qreal width, qreal* shownWidth);
+
+private:
+    const QFontMetricsF& metrics(const FontSpec& font);
+    qreal toDevice(qreal mm) const;
+
+    QImage m_reference;
+    std::map<std::pair<qreal, bool>, std::unique_ptr<QFontMetricsF>> m_metrics;
+    // Widths of texts that repeat (names, places, labels) per font.
+    std::map<std::pair<qreal, bool>, QHash<QString, qreal>> m_widths;
+};
+
+} // namespace report
