@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -485,8 +486,13 @@ void TF_AuswertungVeMo::sgFahrtenDblClick() {
 }
 
 void TF_AuswertungVeMo::btExportClick() {
-    if (m_printPreview && !RBFahrzeug->isChecked())
-        m_printPreview(*this);
+    // "nach Fahrzeugen" prints only once its table is built.
+    if (!m_printPreview || (RBFahrzeug->isChecked() && gEvalView != Vehicles))
+        return;
+    // Disabled while the report runs, and enabled again however it ends.
+    btExport->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { btExport->setEnabled(true); });
+    m_printPreview(*this);
 }
 
 void TF_AuswertungVeMo::btCsvClick() {

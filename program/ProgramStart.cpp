@@ -13,6 +13,7 @@
 #include "entry/Eingabemaske.h"
 #include "evaluation/AuswertVeMoMaske.h"
 #include "evaluation/DriverTimeGrids.h"
+#include "evaluation/EvaluationReportRequest.h"
 #include "masterdata/Fahrermaske.h"
 #include "masterdata/KFZNeuMaske.h"
 #include "masterdata/KFZmaske.h"
@@ -97,6 +98,10 @@ void ProgramStart::createWindows() {
     m_optionen = std::make_unique<TF_Optionen>(m_dialogs, m_hauptform.get());
     m_auswertung = std::make_unique<TF_AuswertungVeMo>(m_dialogs, m_clock, m_hauptform.get());
     m_auswertung->setDriverTimeViews(std::make_unique<DriverTimeGrids>());
+    m_auswertung->setPrintPreview([this](TF_AuswertungVeMo& form) {
+        if (const auto request = evaluation::currentReport(form))
+            evaluation::previewEvaluationReport(*request, {m_clock.now()}, m_dialogs, &form);
+    });
 
     MainWindowTargets targets;
     targets.cardImport = m_cardImport.get();

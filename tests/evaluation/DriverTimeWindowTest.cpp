@@ -1,6 +1,7 @@
 // "nach Fahrern" and "nach Fahrzeugen" through the real evaluation window.
 #include "EvaluationFixture.h"
 #include "evaluation/DriverTimeGrids.h"
+#include "evaluation/EvaluationReportRequest.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -103,6 +104,40 @@ TEST_F(DriverTimeWindowTest, TheThreeDriverViewsAndTheVehicleView) {
     anzeigen();
     EXPECT_EQ(w.sgFahrten->model(), &w.trips());
     EXPECT_EQ(rows(), 2);
+}
+
+// "Druckvorschau" prints the view that is shown, with the window's texts.
+TEST_F(DriverTimeWindowTest, EachViewPrintsWhatTheWindowShows) {
+    const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
+    Trip trip{at(2024, 5, 6, 8), at(2024, 5, 6, 9), 100, 112};
+    trip.driver = QStringLiteral("Anna");
+    trip.kind = 2;
+    addTrip(van, trip);
+    TF_AuswertungVeMo& w = openWithTables(van);
+    const evaluation::ReportStamp stamp{QDateTime(QDate(2024, 6, 3), QTime(9, 0))};
+    auto printed = [&] {
+        const auto request = evaluation::currentReport(w);
+        EXPECT_TRUE(request.has_value());
+        return request ? evaluation::prepareEvaluationReport(*request, stamp).texts(0)
+                       : QStringList();
+    };
+
+    anzeigen();
+    QStringList texts = printed();
+    EXPECT_TRUE(texts.contains("Fahrtenbuch"));
+    EXPECT_TRUE(texts.contains("12 km")) << texts.join(" | ").toStdString(); // privat
+    EXPECT_TRUE(texts.contains("kein Filter gesetzt"));
+
+    QTest::mouseClick(w.RBFahrer, Qt::LeftButton);
+    anzeigen();
+    texts = printed();
+    EXPECT_TRUE(texts.contains("Fahrerauswertung"));
+    EXPECT_TRUE(texts.contains("Anna"));
+
+    QTest::mouseClick(w.RBFahrzeug, Qt::LeftButton);
+    anzeigen();
+    texts = printed();
+    EXPECT_TRUE(texts.contains("B-TR 100, Transporter")) << texts.join(" | ").toStdString();
 }
 
 } // namespace
