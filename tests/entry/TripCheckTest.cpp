@@ -266,7 +266,7 @@ const std::vector<Case>& cases() {
          "",
          {10, 100},
          std::nullopt,
-         QDateTime(kDay.addDays(1), QTime(7, 0))},
+         wallClock(kDay.addDays(1), QTime(7, 0))},
         {"business trip without purpose", [](TripFields& f) { f.zweck = kNoInformation; }, 0, 0,
          "Sie müssen das Feld \"Zweck\" ausfüllen.", "Cbzweck"},
         {"commute without purpose",

@@ -3,6 +3,7 @@
 
 #include "app/global.h"
 #include "db/Connection.h"
+#include "db/DateTimeText.h"
 #include "evaluation/ReportTripList.h"
 
 using reporttest::beside;
@@ -41,7 +42,7 @@ TEST_F(TripReportQuery, RowsOfTheTripQueryPrintWithTheirTotals) {
     const auto rows = evaluation::readTripReportRows(
         *gConnection, kTripSql, db::Params::named({{":kfz", 1}, {":kmFrom", 1000}}));
     ASSERT_EQ(rows.size(), 1u); // the opening entry starts below 1000 km
-    EXPECT_EQ(rows[0].abDat, QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+    EXPECT_EQ(rows[0].abDat, db::datetext::wallClock(QDate(2026, 3, 2), QTime(8, 0)));
     EXPECT_EQ(rows[0].art, QStringLiteral("P"));
     EXPECT_EQ(rows[0].bemerkung, QStringLiteral("Tanken für 50 €"));
 

@@ -5,6 +5,7 @@
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/global.h"
+#include "db/DateTimeText.h"
 #include "entry/Eingabemaske.h"
 #include "masterdata/KFZNeuMaske.h"
 #include "masterdata/KFZmaske.h"
@@ -124,7 +125,7 @@ TEST_F(VehicleLifecycleTest, ManualVehicleIsCreatedGetsATripAndIsClosedThroughTh
     db::Recordset trip = gConnection->query(
         "SELECT AbDat, AnDat, km_ab, km_an FROM T_vemo WHERE KFZ=? AND Art<>99", {golf});
     ASSERT_EQ(trip.rowCount(), 1) << dialogs.messages().join('\n').toStdString();
-    EXPECT_EQ(trip["AbDat"].asDateTime(), QDateTime(QDate(2024, 6, 1), QTime(8, 0)));
+    EXPECT_EQ(trip["AbDat"].asDateTime(), db::datetext::wallClock(QDate(2024, 6, 1), QTime(8, 0)));
     EXPECT_EQ(trip["km_an"].asInt(), 12085);
     entry.close();
 
