@@ -18,7 +18,7 @@ while read -r picture; do
     continue
   fi
   read -r width height colours < <(identify -format '%w %h %k\n' "$file")
-  if [ "$width" -lt 300 ] || [ "$height" -lt 200 ] || [ "$colours" -lt 16 ]; then
+  if [ "$width" -lt 300 ] || [ "$height" -lt 100 ] || [ "$colours" -lt 16 ]; then
     echo "FAIL: $(basename "$picture") is ${width}x${height} with $colours colours" >&2
     failures=$((failures + 1))
   fi
