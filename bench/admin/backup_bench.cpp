@@ -42,19 +42,18 @@ QString cachedDatabase(bool rebuild) {
     QElapsedTimer timer;
     timer.start();
     // Fifty vehicles, trips round robin in time order, as years of use leave them.
-    const QByteArray fill =
+    const char* const fill =
         "INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) SELECT 'B-TR ' || x || "
         "', Lieferwagen', 1000, x % 2, x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
         "SELECT x+1 FROM c WHERE x<49) SELECT x FROM c);"
         "BEGIN;"
-        "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM c WHERE x<" +
-        QByteArray::number(kEntries - 1) +
-        ") INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, Zweck, "
+        "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x+1 FROM c WHERE x<?1) "
+        "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, Zweck, "
         "Kategorie, Fahrer, Bemerkung) SELECT 1 + x % 50, datetime('2005-01-03 07:00:00', '+' || "
         "(x * 600) || ' seconds'), datetime('2005-01-03 07:08:20', '+' || (x * 600) || "
         "' seconds'), 10000 + x / 50 * 15, 10015 + x / 50 * 15, 1, 1, 4, 1, 1, 1, '' FROM c;"
         "COMMIT;";
-    if (!execIn(building, fill.constData(), kPassword)) {
+    if (!execIn(building, fill, kPassword, kEntries - 1)) {
         std::fprintf(stderr, "cannot fill the database\n");
         std::exit(1);
     }

@@ -39,19 +39,17 @@ bool makeDatabase(const QString& file, int entries, int deleted) {
     if (!QFile::copy(QStringLiteral(TRAVIO_DELIVERED_DB), file))
         return false;
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray sql = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<" +
-                           QByteArray::number((entries + deleted) * 2) +
-                           ") INSERT INTO T_vemo (KFZ, km_ab, km_an, Bemerkung) "
-                           "SELECT 1, x, x+10, printf('Fahrt %08d', x) FROM c;"
-                           "DELETE FROM T_vemo WHERE ID % 3 = 0;";
-    if (!execIn(file, sql.constData(), kPassword))
+    const char* const fill = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c "
+                             "WHERE x<?1) INSERT INTO T_vemo (KFZ, km_ab, km_an, Bemerkung) "
+                             "SELECT 1, x, x+10, printf('Fahrt %08d', x) FROM c;"
+                             "DELETE FROM T_vemo WHERE ID % 3 = 0;";
+    if (!execIn(file, fill, kPassword, qint64(entries + deleted) * 2))
         return false;
     // Keep exactly entries rows (the opening entry of the sample vehicle included).
-    const QByteArray trim =
+    const char* const trim =
         "DELETE FROM T_vemo WHERE ID IN (SELECT ID FROM T_vemo ORDER BY ID DESC LIMIT max(0, "
-        "(SELECT count(*) FROM T_vemo) - " +
-        QByteArray::number(entries) + "));";
-    return execIn(file, trim.constData(), kPassword) && entriesIn(file) == entries;
+        "(SELECT count(*) FROM T_vemo) - ?1));";
+    return execIn(file, trim, kPassword, entries) && entriesIn(file) == entries;
 }
 
 // The child: the work that is killed.

@@ -28,15 +28,28 @@ inline std::optional<qint64> countIn(const QString& file, const char* sql,
 }
 
 // Runs statements on a database file with its own handle; false on an error.
+// Every statement that has a parameter ?1 gets `bound` bound to it.
 inline bool execIn(const QString& file, const char* sql,
-                   const QString& password = QStringLiteral("Lemk")) {
+                   const QString& password = QStringLiteral("Lemk"), qint64 bound = 0) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     const QByteArray key = password.toUtf8();
     if (ok && !password.isEmpty())
         sqlite3_key(db, key.constData(), int(key.size()));
-    ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const char* next = sql; ok && next && *next;) {
+        sqlite3_stmt* stmt = nullptr;
+        ok = sqlite3_prepare_v2(db, next, -1, &stmt, &next) == SQLITE_OK;
+        if (ok && stmt) {
+            if (sqlite3_bind_parameter_count(stmt) > 0)
+                sqlite3_bind_int64(stmt, 1, bound);
+            int rc = SQLITE_ROW;
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(stmt);
+            ok = rc == SQLITE_DONE;
+        }
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close_v2(db);
     return ok;
 }
