@@ -14,7 +14,13 @@
 inline const QString kWaitingRawTripCondition =
     QStringLiteral("bearbeitet = 0 AND (Art IS NULL OR Art <> 'M')");
 
-// Creates the indexes that databases of earlier versions lack. An index that
-// cannot be created (a read-only file) is left out: the program then works as
-// before, only slower, and the next open tries again.
-void AddMissingIndexes(db::Connection& connection);
+// The table that holds the number of waiting raw trips per vehicle key,
+// kept by triggers on T_basis.
+inline const QString kWaitingCountTable = QStringLiteral("T_basis_wartend");
+
+// Creates what databases of earlier versions lack: the index of the waiting
+// raw trips, and the table of their counts with its triggers, filled from
+// the raw trips stored so far. What cannot be created (a read-only file) is
+// left out: the program then works as before, only slower, and the next open
+// tries again.
+void UpdateSchema(db::Connection& connection);

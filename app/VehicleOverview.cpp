@@ -32,13 +32,25 @@ int WaitingRawTripCount(int vehicleId) {
     db::Recordset vehicle = gConnection->query(
         QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicleId});
     const QString key = CardVehicleKey(vehicle["KFZID"].asInt(), vehicle["KZuFzg"].asString());
-    // A row without a kind letter is a waiting trip too; only "M" marks a point.
-    // Counted from the index of the waiting trips, which holds only those.
-    db::Recordset count = gConnection->query(WaitingRawTripCountSql(), {key});
-    return count["Anzahl"].asInt();
+    // Read from the counts the triggers on T_basis keep. A database of an
+    // earlier version that could not get that table (a read-only file) is
+    // counted from the index of the waiting trips, which holds only those.
+    try {
+        db::Recordset kept = gConnection->query(WaitingRawTripCountSql(), {key});
+        return kept.isEmpty() ? 0 : kept["Anzahl"].asInt();
+    } catch (const db::DbError&) {
+        db::Recordset count = gConnection->query(WaitingRawTripIndexCountSql(), {key});
+        return count["Anzahl"].asInt();
+    }
 }
 
 QString WaitingRawTripCountSql() {
+    return QStringLiteral("SELECT Anzahl FROM ") + kWaitingCountTable +
+           QStringLiteral(" WHERE KFZid=?");
+}
+
+QString WaitingRawTripIndexCountSql() {
+    // A row without a kind letter is a waiting trip too; only "M" marks a point.
     return QStringLiteral("SELECT COUNT(*) AS Anzahl FROM T_basis WHERE KFZid=? AND ") +
            kWaitingRawTripCondition;
 }

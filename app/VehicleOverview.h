@@ -22,8 +22,12 @@ InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString&
 // (marked points left out). Reads the card vehicle key from T_KFZ; throws
 // db::DbError.
 int WaitingRawTripCount(int vehicleId);
-// The statement that counts them, with the vehicle key as its one parameter.
+// The statement that reads their kept count, with the vehicle key as its one
+// parameter; no row means none waits.
 QString WaitingRawTripCountSql();
+// The statement that counts them in the index of the waiting trips, for a
+// database without the kept counts; the same parameter.
+QString WaitingRawTripIndexCountSql();
 
 // "keine" for no waiting raw trip, otherwise the number.
 QString WaitingRawTripText(int count);

@@ -78,7 +78,7 @@ void OpenDatabase() {
         db::Connection::dropSharedHandle();
         throw db::DbError(NotALogbookText(path));
     }
-    AddMissingIndexes(*connection);
+    UpdateSchema(*connection);
     gConnection = std::move(connection);
 }
 
