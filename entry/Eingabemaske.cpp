@@ -11,6 +11,7 @@
 #include "app/ErrorReporter.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
+#include "db/NameCollation.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 
@@ -153,13 +154,34 @@ void TF_Eingabe::FormShow() {
 // --- loading ---
 
 void TF_Eingabe::loadNameLists() {
-    FPlaceNames = namesOf(QStringLiteral(
-        "SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
-    FPurposeNames = namesOf(QStringLiteral(
-        "SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
-    FCategoryNames = namesOf(QStringLiteral(
-        "SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
+    // Sorting thousands of names by the name collation is the slow part of a
+    // reload; places, purposes and categories are added only by a save of
+    // this window, so a save that added none leaves them as they are.
+    if (!FKeepSortedNameLists) {
+        FPlaceNames = namesOf(QStringLiteral("SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung "
+                                             "COLLATE GERMAN_NOCASE, Bezeichnung"));
+        FPurposeNames = namesOf(QStringLiteral("SELECT Bezeichnung FROM T_Zweck ORDER BY "
+                                               "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
+        FCategoryNames = namesOf(QStringLiteral("SELECT Bezeichnung FROM T_Kategorie ORDER BY "
+                                                "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
+    }
+    // The drivers may change in the driver window and by a card import
+    // meanwhile; in the order of their IDs they are read quickly.
     FDriverNames = namesOf(QStringLiteral("SELECT BEZEICHNUNG FROM T_FAHRER ORDER BY ID"));
+}
+
+// Whether every place, purpose and category name of the save is in the lists
+// already, so that the save added none. The lists are sorted by the name
+// collation, under which the save looks names up.
+bool TF_Eingabe::namesAreListed(const entry::TripSnapshot& snapshot) const {
+    const auto listed = [](const QStringList& names, const QString& name) {
+        return std::binary_search(
+            names.begin(), names.end(), name,
+            [](const QString& a, const QString& b) { return db::compareNames(a, b) < 0; });
+    };
+    return listed(FPlaceNames, snapshot.fields.von) && listed(FPlaceNames, snapshot.fields.nach) &&
+           listed(FPurposeNames, snapshot.fields.zweck) &&
+           listed(FCategoryNames, snapshot.kategorie);
 }
 
 void TF_Eingabe::Reload() {
@@ -602,12 +624,16 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     snapshot.referenceKm = referenceKm();
     snapshot.vehicleId = gCurrentVehicleID;
 
+    const bool namesListed = namesAreListed(snapshot);
     const entry::SaveOutcome outcome = entry::saveTrip(*gConnection, m_dialogs, snapshot);
     if (!outcome.saved) {
         focusField(outcome.focusField);
         return;
     }
-    Reload();
+    {
+        const QScopedValueRollback keepLists(FKeepSortedNameLists, namesListed);
+        Reload();
+    }
     StammfahrtenLesen(0);
     if (FCardMode)
         rawTripSaved(snapshot.rawTrip->id);

@@ -31,6 +31,7 @@ class RawTripModel;
 struct RawTrip;
 struct KmFields;
 struct KmExitResult;
+struct TripSnapshot;
 } // namespace entry
 
 // The trip entry window: turns the raw trips of a memory-card vehicle, or
@@ -108,6 +109,7 @@ private:
     void setFieldText(QLineEdit* field, const QString& text);
     void fillPlaceItems(QComboBox* box);
     void loadNameLists();
+    bool namesAreListed(const entry::TripSnapshot& snapshot) const;
     QString comboDefault(const QComboBox* box) const;
     void focusField(const QString& objectName);
 
@@ -122,6 +124,9 @@ private:
     QStringList FPurposeNames;
     QStringList FCategoryNames;
     QStringList FDriverNames;
+    // Set while a reload after a save that added no name to the place,
+    // purpose and category lists keeps them as they are.
+    bool FKeepSortedNameLists = false;
     std::vector<entry::StandardTripRow> FStandardTrips;
     bool FRowChangedByMouse = false;
     bool FSelectingRowByCode = false;

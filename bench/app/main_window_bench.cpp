@@ -29,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,24 +176,8 @@ bool loaded(const THauptform& window, const QString& name, const QString& waitin
 
 // The statements of one activation as the window runs them, with the values
 // that it binds: the bare side steps exactly these.
-std::vector<bench::BareStatement> activationStatements(THauptform& window, int vehicle,
-                                                       const QString& key) {
-    const QStringList texts =
-        bench::tracedStatements(gConnection->raw(), [&] { window.FormActivate(); });
-    const QHash<QString, std::vector<QVariant>> values{
-        {QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicle}},
-        {WaitingRawTripCountSql(), {key}},
-    };
-    std::vector<bench::BareStatement> statements;
-    for (const QString& text : texts) {
-        if (!text.contains(QLatin1Char('?')))
-            statements.push_back({text, {}});
-        else if (values.contains(text))
-            statements.push_back({text, values.value(text)});
-        else
-            throw std::runtime_error("no values known for: " + text.toStdString());
-    }
-    return statements;
+std::vector<bench::BareStatement> activationStatements(THauptform& window) {
+    return bench::tracedBoundStatements(gConnection->raw(), [&] { window.FormActivate(); });
 }
 
 } // namespace
@@ -282,7 +265,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "activation did not show %s\n", qPrintable(name));
             return 1;
         }
-        const std::vector<bench::BareStatement> statements = activationStatements(window, id, key);
+        const std::vector<bench::BareStatement> statements = activationStatements(window);
         std::vector<double> activations;
         std::vector<double> bare;
         for (int run = 0; run < kActivations; ++run) {

@@ -83,6 +83,83 @@ inline QStringList tracedStatements(sqlite3* db, const std::function<void()>& wo
     return texts;
 }
 
+namespace detail {
+
+// The values that the engine wrote into the expanded text of a statement in
+// place of its parameters ("?"), in order: integers, reals, texts and NULL.
+inline std::vector<QVariant> boundValues(const QString& sql, const QString& expanded) {
+    std::vector<QVariant> values;
+    qsizetype e = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i, ++e) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        }
+        if (c != QLatin1Char('?'))
+            continue;
+        if (expanded.mid(e, 4) == QLatin1String("NULL")) {
+            values.emplace_back();
+            e += 3;
+        } else if (expanded.at(e) == QLatin1Char('\'')) {
+            QString text;
+            for (++e; e < expanded.size(); ++e) {
+                if (expanded.at(e) == QLatin1Char('\'')) {
+                    if (e + 1 < expanded.size() && expanded.at(e + 1) == QLatin1Char('\'')) {
+                        text += QLatin1Char('\'');
+                        ++e;
+                        continue;
+                    }
+                    break;
+                }
+                text += expanded.at(e);
+            }
+            values.emplace_back(text);
+        } else {
+            qsizetype end = e;
+            while (end < expanded.size() &&
+                   (expanded.at(end).isDigit() || expanded.at(end) == QLatin1Char('-')))
+                ++end;
+            values.emplace_back(expanded.mid(e, end - e).toLongLong());
+            e = end - 1;
+        }
+    }
+    return values;
+}
+
+} // namespace detail
+
+// The statements that run on db while work runs, in order, each with the
+// values it was bound with, ready for runBare.
+inline std::vector<BareStatement> tracedBoundStatements(sqlite3* db,
+                                                        const std::function<void()>& work) {
+    std::vector<BareStatement> statements;
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* p, void* x) {
+            auto* stmt = static_cast<sqlite3_stmt*>(p);
+            // Statements of a trigger program are part of the statement that fired them.
+            if (QByteArray(static_cast<const char*>(x)).startsWith("--"))
+                return 0;
+            const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
+            char* expanded = sqlite3_expanded_sql(stmt);
+            static_cast<std::vector<BareStatement>*>(context)->push_back(
+                {sql, detail::boundValues(sql, QString::fromUtf8(expanded))});
+            sqlite3_free(expanded);
+            return 0;
+        },
+        &statements);
+    work();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return statements;
+}
+
 // The texts of statements, to compare with tracedStatements.
 inline QStringList textsOf(const std::vector<BareStatement>& statements) {
     QStringList texts;

@@ -39,3 +39,34 @@ TEST_F(NamesEntryTest, ListsSortInGermanOrderAndTypedNamesFindTheirEntry) {
     EXPECT_EQ(saved["Ziel"].asInt(), place("Ärzte Haus"));
     EXPECT_EQ(saved["Zweck"].asInt(), messe);
 }
+
+TEST_F(NamesEntryTest, AfterASaveTheListsHoldItsNewNamesAndTheDriversOfNow) {
+    place("Berlin");
+    const int car = manualVehicle("AB-N 1, Golf", 12300);
+    open(car);
+    typeTime("EAbfahrt", "0800");
+    typeTime("EAnkunft", "0900");
+    typeName("cbVon", "Berlin");
+    typeName("Cbnach", "Neustadt");
+    typeNumber("EkmStand", 12350);
+    typeName("Cbzweck", "Messe");
+    save();
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();
+    EXPECT_EQ(items(combo("Cbnach")).join(", ").toStdString(), "Berlin, keine Angabe, Neustadt");
+
+    // A driver added in the driver window meanwhile, and a save of listed
+    // names only: the lists stay, the drivers are those of now.
+    gConnection->exec("INSERT INTO T_Fahrer (Bezeichnung) VALUES ('Anna Weber')");
+    typeTime("EAbfahrt", "1000");
+    typeTime("EAnkunft", "1100");
+    typeName("cbVon", "neustadt");
+    typeName("Cbnach", "BERLIN");
+    typeNumber("EkmStand", 12400);
+    typeName("Cbzweck", "Messe");
+    save();
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('\n').toStdString();
+    EXPECT_EQ(rowCount("T_Orte"), 3);
+    EXPECT_EQ(items(combo("Cbnach")).join(", ").toStdString(), "Berlin, keine Angabe, Neustadt");
+    EXPECT_TRUE(items(combo("CbFahrer")).contains("Anna Weber"));
+    EXPECT_EQ(items(combo("Cbzweck")).count("Messe"), 1);
+}
