@@ -1,6 +1,7 @@
 #include "card/ImportStore.h"
 #include "app/global.h"
 #include "tests/support/CardFileBuilder.h"
+#include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,21 @@ TEST_F(ImportStoreTest, TripsOfThisCardStoredBeforeAreSkipped) {
 
     EXPECT_EQ(card::StoreTrips(data, "999", clock).stored, 3);
     EXPECT_EQ(rowCount("T_basis"), 6);
+}
+
+TEST_F(ImportStoreTest, StoredTripsAreCountedAsWaitingForTheirVehicle) {
+    addTrip(morning, 600);
+    addTrip(morning.addSecs(3600), 610).kind = 'M'; // not a trip to enter
+    addTrip(morning.addSecs(7200), 620).kind = 0;   // a record without kind letter
+    addTrip(morning.addSecs(9000), 630).rejected = true;
+    card::StoreTrips(data, "123", clock);
+    card::StoreTrips(data, "123", clock); // all stored already
+
+    EXPECT_EQ(scalar("SELECT Anzahl FROM T_basis_wartend WHERE KFZid=?",
+                     {"7 - AB-CD 1234, Mercedes 500SL"})
+                  .toInt(),
+              2);
+    EXPECT_EQ(scalar(kWaitingCountMismatches).toInt(), 0);
 }
 
 TEST_F(ImportStoreTest, MarkedPointsAreStoredOnceAndRemarkChangesUpdateThem) {

@@ -1,9 +1,10 @@
 #include "entry/TripSaver.h"
-#include "db/DateTimeText.h"
 #include "app/StandardTripStore.h"
+#include "db/DateTimeText.h"
 
 #include "app/DBAccess.h"
 #include "app/global.h"
+#include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,12 @@ TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     const QDateTime start = wallClock(kDay, QTime(8, 0));
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12310, 12350);
     const qint64 sameTimeOtherCar = rawTrip(CardVehicleKey(8, "Polo"), start, 500, 520);
+    // The waiting count that the main window reads.
+    const auto waiting = [&] {
+        return scalar("SELECT Anzahl FROM T_basis_wartend WHERE KFZid=?", {CardVehicleKey(7, name)})
+            .toInt();
+    };
+    ASSERT_EQ(waiting(), 1);
 
     TripSnapshot s = manualTrip(car);
     s.fields.cardMode = true;
@@ -189,6 +196,8 @@ TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     EXPECT_EQ(e["Fahrer"].asInt(), idOfName("T_Fahrer", "Fahrer von Karte"));
     EXPECT_NE(bearbeitet(raw), 0);
     EXPECT_EQ(bearbeitet(sameTimeOtherCar), 0);
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(scalar(kWaitingCountMismatches).toInt(), 0);
 
     // The same raw trip a second time: refused, nothing written.
     const int entries = rowCount("T_vemo");
@@ -196,6 +205,7 @@ TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     const SaveOutcome again = saveTrip(*gConnection, dialogs, s);
     EXPECT_FALSE(again.saved);
     EXPECT_EQ(rowCount("T_vemo"), entries);
+    EXPECT_EQ(waiting(), 0);
 }
 
 TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {

@@ -3,6 +3,7 @@
 #include "app/global.h"
 #include "kompaktor/Compactor.h"
 #include "tests/support/DatabaseFile.h"
+#include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
 
 #include <QDir>
@@ -81,6 +82,31 @@ TEST_F(KompaktorTest, CompactsIntoTheSameFileWithTheSamePasswordAndData) {
     // travio opens it again.
     OpenDatabase();
     EXPECT_EQ(rowCount("T_vemo"), 500);
+}
+
+TEST_F(KompaktorTest, KeepsTheWaitingCountsAndTheirTriggers) {
+    // A card's raw trips, some of them entered, most of them deleted again.
+    ASSERT_TRUE(execIn(database(),
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<3000) "
+                       "INSERT INTO T_basis (KFZid, Art, bearbeitet, Startkm) "
+                       "SELECT '7 - Bus', CASE WHEN x % 10 = 0 THEN 'M' ELSE 'D' END, "
+                       "CASE WHEN x % 3 = 0 THEN -1 ELSE 0 END, x FROM c;"
+                       "DELETE FROM T_basis WHERE Startkm > 300;"));
+    const char* waiting = "SELECT Anzahl FROM T_basis_wartend WHERE KFZid = '7 - Bus'";
+    ASSERT_EQ(count(waiting), 180);
+    dialogs.expectMessage(kDone);
+    start();
+    EXPECT_EQ(count(waiting), 180);
+    EXPECT_EQ(count(kWaitingCountMismatches), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type='trigger'"),
+              countIn(testsupport::deliveredDatabase(),
+                      "SELECT count(*) FROM sqlite_master WHERE type='trigger'"));
+    // The triggers still count what is stored and entered after.
+    ASSERT_TRUE(execIn(database(), "INSERT INTO T_basis (KFZid, Art, bearbeitet) "
+                                   "VALUES ('7 - Bus', 'D', 0);"
+                                   "UPDATE T_basis SET bearbeitet = -1 WHERE Startkm <= 2;"));
+    EXPECT_EQ(count(waiting), 179);
+    EXPECT_EQ(count(kWaitingCountMismatches), 0);
 }
 
 TEST_F(KompaktorTest, WithoutDatabaseSaysSoAndDoesNothing) {
