@@ -40,9 +40,14 @@ std::optional<QString> checkDatabaseFile(const QString& path, const QString& pas
     const QByteArray key = password.toUtf8();
     sqlite3_key(handle.db, key.constData(), int(key.size()));
     if (sqlite3_exec(handle.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+        SQLITE_OK) {
+        // A wrong password fails on the first page; a damaged page of the
+        // table list behind it is damage, not a question of the password.
+        if (sqlite3_errcode(handle.db) == SQLITE_CORRUPT)
+            return QStringLiteral("Die Datei ist beschädigt: %1").arg(engineMessage(handle.db));
         return QStringLiteral("Die Datei lässt sich mit dem Datenbankpasswort nicht öffnen: %1")
             .arg(engineMessage(handle.db));
+    }
     // Every page is read once; a large cache keeps the index checks from
     // reading (and decrypting) pages again.
     sqlite3_exec(handle.db, "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include "app/ErrorReporter.h"
 #include "app/global.h"
 #include "tests/support/DatabaseFile.h"
+#include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
 
 #include <QDir>
@@ -174,6 +175,26 @@ TEST_F(DatensicherungTest, RestoreReplacesTheDatabaseAndTheProgramWorksOnTheRest
     dialogs.expectMessage(kBackupDone);
     click(w.BtSicherung);
     EXPECT_EQ(vehiclesIn(backupPath("20240603_090001.sav")), 2);
+}
+
+TEST_F(DatensicherungTest, BackupOfAnEarlierVersionIsRestoredAndGetsTheWaitingCounts) {
+    const QString saved = backUp();
+    // Written by a version without the kept counts: table and triggers missing.
+    ASSERT_TRUE(execIn(saved, "DROP TABLE T_basis_wartend;"
+                              "DROP TRIGGER TR_basis_wartend_insert;"
+                              "DROP TRIGGER TR_basis_wartend_update;"
+                              "DROP TRIGGER TR_basis_wartend_delete;"
+                              "INSERT INTO T_basis (KFZid, Art, bearbeitet) VALUES "
+                              "('7 - Bus', 'D', 0), ('7 - Bus', 'M', 0), ('7 - Bus', NULL, 0);"));
+
+    TF_Datensicherung& w = show();
+    dialogs.answerOpenFile(saved);
+    dialogs.answerQuestion(true, kBackupName);
+    dialogs.expectMessage(kRestoreDone);
+    click(w.BtRueckSicherung);
+    ASSERT_TRUE(gConnection->isOpen());
+    EXPECT_EQ(scalar("SELECT Anzahl FROM T_basis_wartend WHERE KFZid='7 - Bus'").toInt(), 2);
+    EXPECT_EQ(scalar(kWaitingCountMismatches).toInt(), 0);
 }
 
 TEST_F(DatensicherungTest, UnusableBackupIsRefusedWithItsReasonAndTheDatabaseStays) {
