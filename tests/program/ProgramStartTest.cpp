@@ -3,6 +3,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "admin/Datensicherung.h"
 #include "admin/OptionenMaske.h"
 #include "app/ErrorReporter.h"
 #include "app/ErrorReportingApplication.h"
@@ -10,11 +11,16 @@
 #include "app/Start.h"
 #include "app/global.h"
 #include "app/ueber.h"
+#include "card/Speicherkarte.h"
+#include "card/Travio_Datei.h"
 #include "card/tr_v_ok.h"
 #include "db/DbError.h"
 #include "entry/Eingabemaske.h"
-#include "masterdata/Fahrermaske.h"
 #include "evaluation/AuswertVeMoMaske.h"
+#include "masterdata/Fahrermaske.h"
+#include "masterdata/KFZNeuMaske.h"
+#include "masterdata/KFZmaske.h"
+#include "masterdata/vemo_verbindung.h"
 #include "tests/support/WorkDir.h"
 
 #include <QAction>
@@ -22,11 +28,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -219,6 +227,53 @@ TEST_F(ProgramStartTest, WrongPasswordIsReportedByTheMainWindowNotByTheSplash) {
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
     EXPECT_TRUE(program.mainWindow().isVisible());
+}
+
+// The windows program start creates, each watched so that a test sees it go.
+std::vector<QPointer<QWidget>> windowsOf(const ProgramStart& program) {
+    return {&program.mainWindow(),
+            &program.splash(),
+            &program.about(),
+            &program.backup(),
+            &program.tripEntry(),
+            &program.cardImport(),
+            &program.cardListEditor(),
+            &program.cardManagement(),
+            &program.vehicles(),
+            &program.newVehicle(),
+            &program.connectionSettings(),
+            &program.drivers(),
+            &program.options(),
+            &program.evaluation()};
+}
+
+TEST_F(ProgramStartTest, EveryWindowHasOneOwnerAndGoesOnceWithTheProgram) {
+    std::vector<QPointer<QWidget>> windows;
+    {
+        ProgramStart program(dialogs, clock, drives);
+        program.createWindows();
+        windows = windowsOf(program);
+        // A second creation keeps the windows there are: none replaced, none deleted.
+        program.createWindows();
+        EXPECT_EQ(windowsOf(program), windows);
+
+        // The main window and the windows that stand on their own have no
+        // Qt parent (program start owns them); every other window is owned
+        // by the main window.
+        QWidget* const main = &program.mainWindow();
+        const std::vector<QWidget*> standAlone{main, &program.splash(), &program.about(),
+                                               &program.backup()};
+        for (const QPointer<QWidget>& window : windows) {
+            ASSERT_FALSE(window.isNull());
+            const bool ownsItself = std::ranges::count(standAlone, window.data()) == 1;
+            EXPECT_EQ(window->parent(), ownsItself ? nullptr : main)
+                << window->objectName().toStdString();
+        }
+    }
+    // All of them are gone, each deleted once (the sanitizer build reports
+    // a second delete).
+    for (const QPointer<QWidget>& window : windows)
+        EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(ProgramStartTest, SplashHasItsSizeAndText) {
