@@ -33,33 +33,6 @@ public:
     // Where "Inhalt" finds the user guide and how it opens it.
     void setHelpBrowser(HelpBrowser browser);
 
-    QComboBox* CbKFZ = nullptr;
-    QLineEdit* eKmStand = nullptr;
-    QLineEdit* eInspKm = nullptr;
-    QLineEdit* eInspDat = nullptr;
-    QLineEdit* EFahrten = nullptr;
-    QGroupBox* GBAssistent = nullptr;
-    QRadioButton* RBCFlesen = nullptr;
-    QRadioButton* RBerfassen = nullptr;
-    QRadioButton* RBauswerten = nullptr;
-    QPushButton* BtOK = nullptr;
-    QPushButton* BtEnde = nullptr;
-    QLabel* Mhinweis = nullptr;
-    QLabel* Image1 = nullptr;
-
-    QAction* Datensicherung1 = nullptr;
-    QAction* Benutzer1 = nullptr;
-    QAction* Mandanten1 = nullptr;
-    QAction* menEnde = nullptr;
-    QAction* menFahrten = nullptr;
-    QAction* menKFZ = nullptr;
-    QAction* menFahrer = nullptr;
-    QAction* Speicherkarte1 = nullptr;
-    QAction* Optionen = nullptr;
-    QAction* Inhalt1 = nullptr;
-    QAction* Stichwort1 = nullptr;
-    QAction* ber1 = nullptr;
-
 public Q_SLOTS:
     void FormShow();
     void FormActivate();
@@ -106,6 +79,34 @@ private:
     void showTarget(QWidget* target);
     void clearDetails();
     static bool isDialogOfTheSeam(const QWidget* window);
+
+    // The window's widgets, each with its name as object name.
+    QComboBox* CbKFZ = nullptr;
+    QLineEdit* eKmStand = nullptr;
+    QLineEdit* eInspKm = nullptr;
+    QLineEdit* eInspDat = nullptr;
+    QLineEdit* EFahrten = nullptr;
+    QGroupBox* GBAssistent = nullptr;
+    QRadioButton* RBCFlesen = nullptr;
+    QRadioButton* RBerfassen = nullptr;
+    QRadioButton* RBauswerten = nullptr;
+    QPushButton* BtOK = nullptr;
+    QPushButton* BtEnde = nullptr;
+    QLabel* Mhinweis = nullptr;
+    QLabel* Image1 = nullptr;
+
+    QAction* Datensicherung1 = nullptr;
+    QAction* Benutzer1 = nullptr;
+    QAction* Mandanten1 = nullptr;
+    QAction* menEnde = nullptr;
+    QAction* menFahrten = nullptr;
+    QAction* menKFZ = nullptr;
+    QAction* menFahrer = nullptr;
+    QAction* Speicherkarte1 = nullptr;
+    QAction* Optionen = nullptr;
+    QAction* Inhalt1 = nullptr;
+    QAction* Stichwort1 = nullptr;
+    QAction* ber1 = nullptr;
 
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;

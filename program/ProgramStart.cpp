@@ -67,36 +67,39 @@ void ProgramStart::run() {
 
 // Every window is created once, in this order; the first is the main window.
 // They are shown and hidden while the program runs, never created again.
+// The windows given the main window as parent are owned by it.
 void ProgramStart::createWindows() {
+    if (m_hauptform)
+        return;
     m_hauptform = std::make_unique<THauptform>(m_dialogs, m_clock);
-    m_eingabe = std::make_unique<TF_Eingabe>(m_dialogs, m_clock, m_hauptform.get());
-    QObject::connect(m_eingabe.get(), &TF_Eingabe::vehicleSelectorEnabled, m_hauptform.get(),
+    THauptform* const hauptform = m_hauptform.get();
+    m_eingabe = new TF_Eingabe(m_dialogs, m_clock, hauptform);
+    QObject::connect(m_eingabe, &TF_Eingabe::vehicleSelectorEnabled, hauptform,
                      &THauptform::setVehicleSelectorEnabled);
     m_start = std::make_unique<TF_Start>();
-    m_cardImport = std::make_unique<TF_TR_V_OK>(m_dialogs, m_clock, m_drives, m_hauptform.get());
-    // Not a child of the main window: it stays usable while that is disabled.
+    m_cardImport = new TF_TR_V_OK(m_dialogs, m_clock, m_drives, hauptform);
+    // Not a child of the hauptform window: it stays usable while that is disabled.
     m_datensicherung = std::make_unique<TF_Datensicherung>(m_dialogs, m_clock);
-    m_autoBackup = std::make_unique<AutoBackup>(m_dialogs, m_clock, m_hauptform.get());
-    QObject::connect(m_hauptform.get(), &THauptform::ending, m_hauptform.get(),
+    m_autoBackup = std::make_unique<AutoBackup>(m_dialogs, m_clock, hauptform);
+    QObject::connect(hauptform, &THauptform::ending, hauptform,
                      [this] { m_autoBackup->runOnEnd(); });
     m_ueber = std::make_unique<TF_ueber>();
-    m_travioDatei = std::make_unique<TF_Travio_Datei>(m_dialogs, m_drives, m_hauptform.get());
-    m_speicherkarte =
-        std::make_unique<TF_Speicherkarte>(m_dialogs, m_removableDrives, m_hauptform.get());
-    QObject::connect(m_speicherkarte.get(), &TF_Speicherkarte::showCardImport, m_cardImport.get(),
-                     [this] { bringUp(m_cardImport.get()); });
-    QObject::connect(m_speicherkarte.get(), &TF_Speicherkarte::showCardListEditor,
-                     m_travioDatei.get(), [this] { showCardListEditor(); });
-    m_kfz = std::make_unique<TF_KFZ>(m_dialogs, m_clock, m_hauptform.get());
-    m_kfzNeu = std::make_unique<TF_KFZNeu>(m_dialogs, m_clock, m_hauptform.get());
-    m_vemoVerbindung = std::make_unique<TF_vemo_Verbindung>(m_hauptform.get());
+    m_travioDatei = new TF_Travio_Datei(m_dialogs, m_drives, hauptform);
+    m_speicherkarte = new TF_Speicherkarte(m_dialogs, m_removableDrives, hauptform);
+    QObject::connect(m_speicherkarte, &TF_Speicherkarte::showCardImport, m_cardImport,
+                     [this] { bringUp(m_cardImport); });
+    QObject::connect(m_speicherkarte, &TF_Speicherkarte::showCardListEditor, m_travioDatei,
+                     [this] { showCardListEditor(); });
+    m_kfz = new TF_KFZ(m_dialogs, m_clock, hauptform);
+    m_kfzNeu = new TF_KFZNeu(m_dialogs, m_clock, hauptform);
+    m_vemoVerbindung = new TF_vemo_Verbindung(hauptform);
     masterdata::connectVehicleWindows(*m_kfz, *m_kfzNeu, *m_vemoVerbindung);
-    QObject::connect(m_kfz.get(), &TF_KFZ::cardListEditorRequested, m_travioDatei.get(),
+    QObject::connect(m_kfz, &TF_KFZ::cardListEditorRequested, m_travioDatei,
                      [this] { showCardListEditor(); });
     m_kfz->enableCardListEditor();
-    m_fahrer = std::make_unique<TF_Fahrer>(m_dialogs, m_hauptform.get());
-    m_optionen = std::make_unique<TF_Optionen>(m_dialogs, m_hauptform.get());
-    m_auswertung = std::make_unique<TF_AuswertungVeMo>(m_dialogs, m_clock, m_hauptform.get());
+    m_fahrer = new TF_Fahrer(m_dialogs, hauptform);
+    m_optionen = new TF_Optionen(m_dialogs, hauptform);
+    m_auswertung = new TF_AuswertungVeMo(m_dialogs, m_clock, hauptform);
     m_auswertung->setDriverTimeViews(std::make_unique<DriverTimeGrids>());
     m_auswertung->setPrintPreview([this](TF_AuswertungVeMo& form) {
         if (const auto request = evaluation::currentReport(form))
@@ -104,21 +107,64 @@ void ProgramStart::createWindows() {
     });
 
     MainWindowTargets targets;
-    targets.cardImport = m_cardImport.get();
-    targets.cards = m_speicherkarte.get();
-    targets.tripEntry = m_eingabe.get();
-    targets.evaluation = m_auswertung.get();
+    targets.cardImport = m_cardImport;
+    targets.cards = m_speicherkarte;
+    targets.tripEntry = m_eingabe;
+    targets.evaluation = m_auswertung;
     targets.about = m_ueber.get();
-    targets.vehicles = m_kfz.get();
-    targets.drivers = m_fahrer.get();
-    targets.options = m_optionen.get();
+    targets.vehicles = m_kfz;
+    targets.drivers = m_fahrer;
+    targets.options = m_optionen;
     targets.backup = m_datensicherung.get();
     targets.splash = m_start.get();
     m_hauptform->setTargets(targets);
 }
 
+THauptform& ProgramStart::mainWindow() const {
+    return *m_hauptform;
+}
+TF_Start& ProgramStart::splash() const {
+    return *m_start;
+}
+TF_ueber& ProgramStart::about() const {
+    return *m_ueber;
+}
+TF_TR_V_OK& ProgramStart::cardImport() const {
+    return *m_cardImport;
+}
+TF_Eingabe& ProgramStart::tripEntry() const {
+    return *m_eingabe;
+}
+TF_Speicherkarte& ProgramStart::cardManagement() const {
+    return *m_speicherkarte;
+}
+TF_Travio_Datei& ProgramStart::cardListEditor() const {
+    return *m_travioDatei;
+}
+TF_KFZ& ProgramStart::vehicles() const {
+    return *m_kfz;
+}
+TF_KFZNeu& ProgramStart::newVehicle() const {
+    return *m_kfzNeu;
+}
+TF_vemo_Verbindung& ProgramStart::connectionSettings() const {
+    return *m_vemoVerbindung;
+}
+TF_Fahrer& ProgramStart::drivers() const {
+    return *m_fahrer;
+}
+TF_Optionen& ProgramStart::options() const {
+    return *m_optionen;
+}
+TF_Datensicherung& ProgramStart::backup() const {
+    return *m_datensicherung;
+}
+TF_AuswertungVeMo& ProgramStart::evaluation() const {
+    return *m_auswertung;
+}
+
 void ProgramStart::showCardListEditor() {
-    bringUp(m_travioDatei.get());
+    bringUp(m_travioDatei);
 }
 
 void ProgramStart::showSplash() {

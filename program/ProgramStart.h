@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <memory>
 
 class ErrorReportingApplication;
@@ -28,6 +29,11 @@ class UserDialogs;
 
 // Wires the program: creates every window once, hands each the services it
 // needs, shows the splash and then the main window.
+//
+// Every window has one owner. Program start owns the main window and the
+// windows that stand on their own (splash, about box, backup); every other
+// window is a Qt child of the main window, which deletes it, and program
+// start only watches it.
 class ProgramStart {
 public:
     // Without removableDrives the system's removable drives are used.
@@ -41,28 +47,29 @@ public:
     // createWindows, showSplash, showMainWindow.
     void run();
 
+    // Creates the windows; once they exist, a further call does nothing.
     void createWindows();
     // Shows the splash, lets it paint, keeps it up for 3000 ms and closes it.
     void showSplash();
     void showMainWindow();
 
-    THauptform& mainWindow() const { return *m_hauptform; }
-    TF_Start& splash() const { return *m_start; }
-    TF_ueber& about() const { return *m_ueber; }
-    TF_TR_V_OK& cardImport() const { return *m_cardImport; }
-    TF_Eingabe& tripEntry() const { return *m_eingabe; }
-    TF_Speicherkarte& cardManagement() const { return *m_speicherkarte; }
-    TF_Travio_Datei& cardListEditor() const { return *m_travioDatei; }
+    THauptform& mainWindow() const;
+    TF_Start& splash() const;
+    TF_ueber& about() const;
+    TF_TR_V_OK& cardImport() const;
+    TF_Eingabe& tripEntry() const;
+    TF_Speicherkarte& cardManagement() const;
+    TF_Travio_Datei& cardListEditor() const;
     // Shows the card list editor (card management's "Verwalten", the
     // vehicle window's "Speicherkarte").
     void showCardListEditor();
-    TF_KFZ& vehicles() const { return *m_kfz; }
-    TF_KFZNeu& newVehicle() const { return *m_kfzNeu; }
-    TF_vemo_Verbindung& connectionSettings() const { return *m_vemoVerbindung; }
-    TF_Fahrer& drivers() const { return *m_fahrer; }
-    TF_Optionen& options() const { return *m_optionen; }
-    TF_Datensicherung& backup() const { return *m_datensicherung; }
-    TF_AuswertungVeMo& evaluation() const { return *m_auswertung; }
+    TF_KFZ& vehicles() const;
+    TF_KFZNeu& newVehicle() const;
+    TF_vemo_Verbindung& connectionSettings() const;
+    TF_Fahrer& drivers() const;
+    TF_Optionen& options() const;
+    TF_Datensicherung& backup() const;
+    TF_AuswertungVeMo& evaluation() const;
 
 private:
     void openDatabaseAhead();
@@ -72,23 +79,24 @@ private:
     const platform::Drives& m_drives;
     std::unique_ptr<platform::RemovableDrives> m_systemRemovableDrives;
     platform::RemovableDrives& m_removableDrives;
-    // The main window comes first: the windows declared after it are
-    // released before it.
+    // Owned here. The main window comes first: the windows declared after it
+    // go before it, the backup window while the main window still watches it.
     std::unique_ptr<THauptform> m_hauptform;
     std::unique_ptr<TF_Start> m_start;
-    std::unique_ptr<TF_Eingabe> m_eingabe;
     std::unique_ptr<TF_ueber> m_ueber;
-    std::unique_ptr<TF_TR_V_OK> m_cardImport;
-    std::unique_ptr<TF_Travio_Datei> m_travioDatei;
-    std::unique_ptr<TF_Speicherkarte> m_speicherkarte;
-    std::unique_ptr<TF_KFZ> m_kfz;
-    std::unique_ptr<TF_KFZNeu> m_kfzNeu;
-    std::unique_ptr<TF_vemo_Verbindung> m_vemoVerbindung;
-    std::unique_ptr<TF_Fahrer> m_fahrer;
-    std::unique_ptr<TF_Optionen> m_optionen;
     std::unique_ptr<TF_Datensicherung> m_datensicherung;
     std::unique_ptr<AutoBackup> m_autoBackup;
-    std::unique_ptr<TF_AuswertungVeMo> m_auswertung;
+    // Owned by the main window as their Qt parent.
+    QPointer<TF_Eingabe> m_eingabe;
+    QPointer<TF_TR_V_OK> m_cardImport;
+    QPointer<TF_Travio_Datei> m_travioDatei;
+    QPointer<TF_Speicherkarte> m_speicherkarte;
+    QPointer<TF_KFZ> m_kfz;
+    QPointer<TF_KFZNeu> m_kfzNeu;
+    QPointer<TF_vemo_Verbindung> m_vemoVerbindung;
+    QPointer<TF_Fahrer> m_fahrer;
+    QPointer<TF_Optionen> m_optionen;
+    QPointer<TF_AuswertungVeMo> m_auswertung;
 };
 
 // The program: production dialogs and clock, program start, message loop.

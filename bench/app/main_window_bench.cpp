@@ -170,8 +170,10 @@ int vehicleId(const QString& name) {
 
 // Every activation must show the start vehicle with its waiting trips.
 bool loaded(const THauptform& window, const QString& name, const QString& waiting) {
-    return window.CbKFZ->count() == kVehicles && window.CbKFZ->currentText() == name &&
-           window.EFahrten->text() == waiting;
+    const auto* vehicles = window.findChild<QComboBox*>(QStringLiteral("CbKFZ"));
+    const auto* waitingTrips = window.findChild<QLineEdit*>(QStringLiteral("EFahrten"));
+    return vehicles->count() == kVehicles && vehicles->currentText() == name &&
+           waitingTrips->text() == waiting;
 }
 
 // The statements of one activation as the window runs them, with the values
@@ -245,7 +247,8 @@ int main(int argc, char** argv) {
 
     THauptform window(dialogs, clock);
     window.show();
-    if (!QTest::qWaitFor([&] { return window.CbKFZ->count() == kVehicles; })) {
+    const auto* vehicles = window.findChild<QComboBox*>(QStringLiteral("CbKFZ"));
+    if (!QTest::qWaitFor([&] { return vehicles->count() == kVehicles; })) {
         std::fprintf(stderr, "the main window did not load\n");
         return 1;
     }

@@ -56,13 +56,13 @@ TEST_F(MainWindowTest, ShowsTheSampleVehicleWithItsReadingAndStoredPosition) {
     EXPECT_EQ(gWorkDir, QDir::currentPath());
     EXPECT_TRUE(gConnection->isOpen());
 
-    ASSERT_EQ(w.CbKFZ->count(), 1);
-    EXPECT_EQ(w.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
-    EXPECT_TRUE(w.CbKFZ->isEnabled());
-    EXPECT_EQ(w.eKmStand->text(), "15000");
-    EXPECT_EQ(w.eInspKm->text(), "");
-    EXPECT_EQ(w.eInspDat->text(), "");
-    EXPECT_EQ(w.EFahrten->text(), "keine");
+    ASSERT_EQ(ui.CbKFZ->count(), 1);
+    EXPECT_EQ(ui.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
+    EXPECT_TRUE(ui.CbKFZ->isEnabled());
+    EXPECT_EQ(ui.eKmStand->text(), "15000");
+    EXPECT_EQ(ui.eInspKm->text(), "");
+    EXPECT_EQ(ui.eInspDat->text(), "");
+    EXPECT_EQ(ui.EFahrten->text(), "keine");
     EXPECT_EQ(gCurrentVehicleID, 1);
     EXPECT_EQ(w.pos(), QPoint(120, 100));
 
@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, ShowsTheSampleVehicleWithItsReadingAndStoredPosition) {
             labelled = labelled || label->buddy() == field;
         EXPECT_TRUE(labelled) << name;
     }
-    EXPECT_TRUE(w.RBerfassen->isChecked());
-    EXPECT_EQ(w.Mhinweis->text(),
+    EXPECT_TRUE(ui.RBerfassen->isChecked());
+    EXPECT_EQ(ui.Mhinweis->text(),
               "Um Fahrten zu erfassen, wählen Sie Ihr\nFahrzeug aus und drücken OK.");
 }
 
@@ -96,20 +96,20 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(menus[2], QStringList({"Fahr&zeuge", "&Fahrer", "&Speicherkarte"}));
     EXPECT_EQ(menus[3], QStringList({"&Optionen"}));
     EXPECT_EQ(menus[4], QStringList({"&Inhalt", "&Stichwort", "Ü&ber"}));
-    EXPECT_FALSE(w.Benutzer1->isEnabled());
-    EXPECT_FALSE(w.Mandanten1->isEnabled());
+    EXPECT_FALSE(ui.Benutzer1->isEnabled());
+    EXPECT_FALSE(ui.Mandanten1->isEnabled());
 
     dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
     dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
-    w.Inhalt1->trigger();
-    w.Stichwort1->trigger();
+    ui.Inhalt1->trigger();
+    ui.Stichwort1->trigger();
 }
 
 TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledAndOthersShowIt) {
     THauptform& w = start();
     // Not there: disabled, and the tooltip says why.
     for (QAction* entry :
-         {w.Datensicherung1, w.menKFZ, w.menFahrer, w.Speicherkarte1, w.Optionen, w.ber1}) {
+         {ui.Datensicherung1, ui.menKFZ, ui.menFahrer, ui.Speicherkarte1, ui.Optionen, ui.ber1}) {
         EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
         EXPECT_EQ(entry->toolTip(), "noch nicht verfügbar");
     }
@@ -121,8 +121,8 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledAndOthersShowIt) {
     all.about = &about;
     w.setTargets(all);
     for (auto [entry, target] :
-         {std::pair{w.menFahrer, &drivers}, std::pair{w.Speicherkarte1, &cards},
-          std::pair{w.ber1, &about}, std::pair{w.menFahrten, &evaluation}}) {
+         {std::pair{ui.menFahrer, &drivers}, std::pair{ui.Speicherkarte1, &cards},
+          std::pair{ui.ber1, &about}, std::pair{ui.menFahrten, &evaluation}}) {
         ASSERT_TRUE(entry->isEnabled()) << entry->text().toStdString();
         entry->trigger();
         EXPECT_TRUE(target->isVisible()) << entry->text().toStdString();
@@ -130,47 +130,47 @@ TEST_F(MainWindowTest, EntriesWithoutTheirWindowAreDisabledAndOthersShowIt) {
 }
 
 TEST_F(MainWindowTest, AssistantRunsTheChosenTask) {
-    THauptform& w = start();
+    start();
     struct Case {
         QRadioButton* button;
         QWidget* target;
         QString hintStart;
     };
     const Case cases[] = {
-        {w.RBCFlesen, &cardImport, "Legen Sie die Speicherkarte in Ihr Laufwerk"},
-        {w.RBauswerten, &evaluation, "Hier können Sie Ihre Fahrten filtern"},
-        {w.RBerfassen, &tripEntry, "Um Fahrten zu erfassen, wählen Sie Ihr Fahrzeug aus"},
+        {ui.RBCFlesen, &cardImport, "Legen Sie die Speicherkarte in Ihr Laufwerk"},
+        {ui.RBauswerten, &evaluation, "Hier können Sie Ihre Fahrten filtern"},
+        {ui.RBerfassen, &tripEntry, "Um Fahrten zu erfassen, wählen Sie Ihr Fahrzeug aus"},
     };
     for (const Case& c : cases) {
         clickOption(c.button);
-        EXPECT_TRUE(w.Mhinweis->text().startsWith(c.hintStart));
-        QTest::mouseClick(w.BtOK, Qt::LeftButton);
+        EXPECT_TRUE(ui.Mhinweis->text().startsWith(c.hintStart));
+        QTest::mouseClick(ui.BtOK, Qt::LeftButton);
         EXPECT_TRUE(c.target->isVisible()) << c.hintStart.toStdString();
         c.target->hide();
     }
-    EXPECT_TRUE(w.Mhinweis->text().endsWith("werden Ihnen alle unbearbeiteten, von der "
-                                            "Speicherkarte eingelesenen, Fahrten angezeigt."));
-    clickOption(w.RBCFlesen);
+    EXPECT_TRUE(ui.Mhinweis->text().endsWith("werden Ihnen alle unbearbeiteten, von der "
+                                             "Speicherkarte eingelesenen, Fahrten angezeigt."));
+    clickOption(ui.RBCFlesen);
     EXPECT_TRUE(
-        w.Mhinweis->text().endsWith("mit der Option \"Fahrten erfassen\" übernommen werden."));
+        ui.Mhinweis->text().endsWith("mit der Option \"Fahrten erfassen\" übernommen werden."));
 }
 
 TEST_F(MainWindowTest, TasksWithoutTheirWindowAreNotOffered) {
     targets = {};
     targets.evaluation = &evaluation;
     THauptform& w = start();
-    EXPECT_FALSE(w.RBerfassen->isEnabled());
-    EXPECT_FALSE(w.RBCFlesen->isEnabled());
-    EXPECT_EQ(w.RBerfassen->toolTip(), "noch nicht verfügbar");
+    EXPECT_FALSE(ui.RBerfassen->isEnabled());
+    EXPECT_FALSE(ui.RBCFlesen->isEnabled());
+    EXPECT_EQ(ui.RBerfassen->toolTip(), "noch nicht verfügbar");
     // The choice moved to the one task that can run.
-    EXPECT_TRUE(w.RBauswerten->isChecked());
-    EXPECT_TRUE(w.Mhinweis->text().startsWith("Hier können Sie"));
-    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.RBauswerten->isChecked());
+    EXPECT_TRUE(ui.Mhinweis->text().startsWith("Hier können Sie"));
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     EXPECT_TRUE(evaluation.isVisible());
 
     w.setTargets({});
-    EXPECT_FALSE(w.BtOK->isEnabled());
-    EXPECT_EQ(w.Mhinweis->text(), "Im Moment steht keine dieser Aufgaben zur Verfügung.");
+    EXPECT_FALSE(ui.BtOK->isEnabled());
+    EXPECT_EQ(ui.Mhinweis->text(), "Im Moment steht keine dieser Aufgaben zur Verfügung.");
 }
 
 TEST_F(MainWindowTest, InspectionFieldsTurnYellowWhenDue) {
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, InspectionFieldsTurnYellowWhenDue) {
     addVehicle("A 900 km, 29 Tage", 48500, 0, -1, 49400, "02.07.2024");
     addVehicle("B 1000 km, 30 Tage", 48500, 0, -1, 49500, "03.07.2024");
     addVehicle("C vorbei", 48500, 0, -1, 0, "15.05.2024");
-    THauptform& w = start();
+    start();
     struct Expect {
         QString km;
         bool kmYellow;
@@ -190,11 +190,11 @@ TEST_F(MainWindowTest, InspectionFieldsTurnYellowWhenDue) {
                                {"", false, "15.05.2024", true}};
     for (int i = 0; i < 3; ++i) {
         chooseVehicle(i);
-        EXPECT_EQ(w.eKmStand->text(), "48500");
-        EXPECT_EQ(w.eInspKm->text(), expected[i].km) << i;
-        EXPECT_EQ(isYellow(w.eInspKm), expected[i].kmYellow) << i;
-        EXPECT_EQ(w.eInspDat->text(), expected[i].date) << i;
-        EXPECT_EQ(isYellow(w.eInspDat), expected[i].dateYellow) << i;
+        EXPECT_EQ(ui.eKmStand->text(), "48500");
+        EXPECT_EQ(ui.eInspKm->text(), expected[i].km) << i;
+        EXPECT_EQ(isYellow(ui.eInspKm), expected[i].kmYellow) << i;
+        EXPECT_EQ(ui.eInspDat->text(), expected[i].date) << i;
+        EXPECT_EQ(isYellow(ui.eInspDat), expected[i].dateYellow) << i;
     }
 }
 
@@ -205,20 +205,20 @@ TEST_F(MainWindowTest, CardVehicleWithoutWaitingTripsAnswersWithTheMessage) {
     addRawTrip(key, "P", true);                      // already entered
     addRawTrip(key, "M", false);                     // a marked point
     addRawTrip(CardVehicleKey(8, name), "U", false); // another vehicle's trip
-    THauptform& w = start();
+    start();
     chooseVehicle(0);
     ASSERT_EQ(gCurrentVehicleID, id);
-    EXPECT_EQ(w.EFahrten->text(), "keine");
+    EXPECT_EQ(ui.EFahrten->text(), "keine");
 
     dialogs.expectMessage(kNoRawTrips);
-    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     EXPECT_FALSE(tripEntry.isVisible());
 
     addRawTrip(key, "U", false);
     addRawTrip(key, QVariant(), false); // a continuation record without kind letter
     reactivate();
-    EXPECT_EQ(w.EFahrten->text(), "2");
-    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_EQ(ui.EFahrten->text(), "2");
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     EXPECT_TRUE(tripEntry.isVisible());
 }
 
@@ -226,9 +226,9 @@ TEST_F(MainWindowTest, ManualVehicleAlwaysOpensTheTripEntry) {
     const int id = addVehicle("M-AN 1", 1000, 0, 5);
     addRawTrip(CardVehicleKey(5, "M-AN 1"), "M", false);
     gConnection->exec("UPDATE T_Optionen SET KFZ=?", {id});
-    THauptform& w = start();
+    start();
     ASSERT_EQ(gCurrentVehicleID, id);
-    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     EXPECT_TRUE(tripEntry.isVisible());
 }
 
@@ -259,10 +259,10 @@ TEST_F(MainWindowTest, StartVehicleFollowsTheOptionOnEveryActivation) {
         EXPECT_EQ(gCurrentVehicleID, c);
         EXPECT_EQ(scalar("SELECT KFZ FROM T_Optionen").toInt(), c);
 
-        w.Optionen->trigger();
+        ui.Optionen->trigger();
         EXPECT_TRUE(activate(w));
         EXPECT_EQ(gCurrentVehicleID, k.vehicleAfterOptions) << k.lKFZ;
-        EXPECT_EQ(w.CbKFZ->currentIndex(), gVehicleIDs.indexOf(k.vehicleAfterOptions));
+        EXPECT_EQ(ui.CbKFZ->currentIndex(), gVehicleIDs.indexOf(k.vehicleAfterOptions));
         window.reset();
     }
 }
@@ -274,28 +274,28 @@ TEST_F(MainWindowTest, VehicleStaysWhileTripsAreEntered) {
     THauptform& w = start();
     chooseVehicle(1);
     w.setVehicleSelectorEnabled(false);
-    EXPECT_FALSE(w.CbKFZ->isEnabled());
+    EXPECT_FALSE(ui.CbKFZ->isEnabled());
     reactivate();
     EXPECT_EQ(gCurrentVehicleID, b);
-    EXPECT_FALSE(w.CbKFZ->isEnabled());
+    EXPECT_FALSE(ui.CbKFZ->isEnabled());
     w.setVehicleSelectorEnabled(true);
     reactivate();
-    EXPECT_EQ(w.CbKFZ->currentIndex(), 0);
-    EXPECT_TRUE(w.CbKFZ->isEnabled());
+    EXPECT_EQ(ui.CbKFZ->currentIndex(), 0);
+    EXPECT_TRUE(ui.CbKFZ->isEnabled());
 }
 
 TEST_F(MainWindowTest, WithoutOpenVehicleOnlyTheCardImportIsOffered) {
     gConnection->exec("UPDATE T_KFZ SET Abgeschlossen=1");
     gConnection->exec("UPDATE T_Optionen SET lKFZ=0");
-    THauptform& w = start();
-    EXPECT_EQ(w.CbKFZ->count(), 0);
+    start();
+    EXPECT_EQ(ui.CbKFZ->count(), 0);
     EXPECT_EQ(gCurrentVehicleID, 0);
-    EXPECT_EQ(w.eKmStand->text(), "");
-    EXPECT_EQ(w.EFahrten->text(), "");
-    EXPECT_FALSE(w.RBerfassen->isEnabled());
-    EXPECT_EQ(w.RBerfassen->toolTip(), "kein offenes Fahrzeug vorhanden");
-    EXPECT_TRUE(w.RBCFlesen->isChecked());
-    QTest::mouseClick(w.BtOK, Qt::LeftButton);
+    EXPECT_EQ(ui.eKmStand->text(), "");
+    EXPECT_EQ(ui.EFahrten->text(), "");
+    EXPECT_FALSE(ui.RBerfassen->isEnabled());
+    EXPECT_EQ(ui.RBerfassen->toolTip(), "kein offenes Fahrzeug vorhanden");
+    EXPECT_TRUE(ui.RBCFlesen->isChecked());
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     EXPECT_TRUE(cardImport.isVisible());
     EXPECT_FALSE(tripEntry.isVisible());
 }
@@ -309,11 +309,11 @@ TEST_F(MainWindowTest, MissingDatabaseOpensNothingAndLeadsToTheRestore) {
     THauptform& w = start();
     EXPECT_FALSE(gDatabasePresent);
     EXPECT_FALSE(gConnection->isOpen());
-    EXPECT_EQ(w.CbKFZ->count(), 0);
-    EXPECT_FALSE(w.CbKFZ->isEnabled());
-    EXPECT_FALSE(w.BtOK->isEnabled());
-    EXPECT_FALSE(w.menKFZ->isEnabled());
-    EXPECT_TRUE(w.Datensicherung1->isEnabled());
+    EXPECT_EQ(ui.CbKFZ->count(), 0);
+    EXPECT_FALSE(ui.CbKFZ->isEnabled());
+    EXPECT_FALSE(ui.BtOK->isEnabled());
+    EXPECT_FALSE(ui.menKFZ->isEnabled());
+    EXPECT_TRUE(ui.Datensicherung1->isEnabled());
     EXPECT_TRUE(backup.isVisible());
 
     // Closing the restore without a database ends the program.
@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, MissingDatabaseWithoutRestoreWindowLeavesTheWindowEmpty) 
     THauptform& w = start();
     reactivate();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.CbKFZ->count(), 0);
+    EXPECT_EQ(ui.CbKFZ->count(), 0);
     EXPECT_EQ(gVehicleCount, 0);
 }
 
@@ -336,7 +336,7 @@ TEST_F(MainWindowTest, BackupDisablesTheMainWindowUntilItCloses) {
     QWidget backup;
     targets.backup = &backup;
     THauptform& w = start();
-    w.Datensicherung1->trigger();
+    ui.Datensicherung1->trigger();
     EXPECT_TRUE(backup.isVisible());
     EXPECT_FALSE(w.isEnabled());
     backup.close();
@@ -422,10 +422,10 @@ TEST_F(MainWindowTest, UnusableDatabaseIsReportedOnceAndTheProgramGoesOn) {
 
         // The program still answers, and the file is as it was.
         dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
-        w.Inhalt1->trigger();
+        ui.Inhalt1->trigger();
         EXPECT_EQ(dialogs.pendingExpectations(), 0);
         if (c.openFails) {
-            QTest::mouseClick(w.BtEnde, Qt::LeftButton);
+            QTest::mouseClick(ui.BtEnde, Qt::LeftButton);
             EXPECT_FALSE(w.isVisible());
             window.reset();
             releaseDatabase();
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, EndingAfterAFailedWriteShowsTheAdviceAndEnds) {
     gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON T_Optionen "
                       "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
     dialogs.expectMessage("Travio darf die Datenbank nicht ändern.");
-    QTest::mouseClick(w.BtEnde, Qt::LeftButton);
+    QTest::mouseClick(ui.BtEnde, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -470,13 +470,13 @@ TEST_F(MainWindowTest, EndingWaitsForAWindowThatCouldNotStoreWhatItHolds) {
 
 TEST_F(MainWindowTest, FailedWriteIsShownAndTheWindowKeepsItsState) {
     addVehicle("A-Wagen", 1);
-    THauptform& w = start();
+    start();
     gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON T_Optionen "
                       "BEGIN SELECT RAISE(ABORT, 'schreibgeschützt'); END");
     dialogs.expectMessage("schreibgeschützt");
     chooseVehicle(0);
-    EXPECT_EQ(w.CbKFZ->currentText(), "A-Wagen");
-    EXPECT_EQ(w.eKmStand->text(), "1");
+    EXPECT_EQ(ui.CbKFZ->currentText(), "A-Wagen");
+    EXPECT_EQ(ui.eKmStand->text(), "1");
 }
 
 TEST_F(MainWindowTest, BadVehicleRowIsReportedAndTheWindowStaysAsFarAsFilled) {
@@ -484,7 +484,7 @@ TEST_F(MainWindowTest, BadVehicleRowIsReportedAndTheWindowStaysAsFarAsFilled) {
     dialogs.expectMessage("Eingabeart");
     THauptform& w = start();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.CbKFZ->count(), 0);
+    EXPECT_EQ(ui.CbKFZ->count(), 0);
 }
 
 TEST_F(MainWindowTest, PositionIsStoredWhenAnotherWindowTakesTheFocus) {
@@ -507,15 +507,15 @@ TEST_F(MainWindowTest, MessageBoxesDoNotCountAsActivation) {
     gConnection->exec("UPDATE T_KFZ SET KZuFzg='Umbenannt' WHERE ID=1");
     box.hide();
     EXPECT_TRUE(activate(w));
-    EXPECT_EQ(w.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
+    EXPECT_EQ(ui.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
     reactivate();
-    EXPECT_EQ(w.CbKFZ->currentText(), "Umbenannt");
+    EXPECT_EQ(ui.CbKFZ->currentText(), "Umbenannt");
 }
 
 TEST_F(MainWindowTest, EndingStoresThePositionAndWaits) {
     THauptform& w = start();
     w.move(77, 88);
-    QTest::mouseClick(w.BtEnde, Qt::LeftButton);
+    QTest::mouseClick(ui.BtEnde, Qt::LeftButton);
     EXPECT_EQ(scalar("SELECT Fensterpos_X || ',' || Fensterpos_Y FROM T_Optionen").toString(),
               "77,88");
     EXPECT_EQ(clock.waitedMs(), 400);
@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, WorkDirStaysWhenTheCurrentDirectoryChanges) {
     reactivate();
     EXPECT_EQ(gWorkDir, workDir);
     EXPECT_EQ(QFileInfo(gConnection->path()).dir().path(), workDir);
-    EXPECT_EQ(window->CbKFZ->count(), 1);
+    EXPECT_EQ(ui.CbKFZ->count(), 1);
 }
 
 TEST_F(MainWindowTest, RunningProgramHoldsTheDatabaseExclusively) {
@@ -555,8 +555,8 @@ TEST_F(MainWindowTest, LogoIsLoadedWhenPresent) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(gif);
     file.close();
-    THauptform& w = start();
-    EXPECT_EQ(w.Image1->pixmap().size(), QSize(1, 1));
+    start();
+    EXPECT_EQ(ui.Image1->pixmap().size(), QSize(1, 1));
 }
 
 TEST_F(MainWindowTest, DirectoryWithoutWritePermissionReportsTheEnginesMessage) {
@@ -573,13 +573,13 @@ TEST_F(MainWindowTest, DirectoryWithoutWritePermissionReportsTheEnginesMessage) 
         QFile::setPermissions(m_dir.path(), readOnly | QFileDevice::WriteOwner);
     });
     THauptform& w = start();
-    EXPECT_EQ(w.eKmStand->text(), "15000"); // reading needs no write
+    EXPECT_EQ(ui.eKmStand->text(), "15000"); // reading needs no write
 
     // The first write (the position, when the focus goes elsewhere) fails.
     dialogs.expectMessage("unable to open database file");
     w.move(10, 10);
     EXPECT_TRUE(activate(elsewhere));
-    EXPECT_EQ(w.eKmStand->text(), "15000");
+    EXPECT_EQ(ui.eKmStand->text(), "15000");
 }
 
 TEST_F(MainWindowTest, AltHOpensTheHelpMenuAndReturnRunsOk) {
@@ -593,13 +593,13 @@ TEST_F(MainWindowTest, AltHOpensTheHelpMenuAndReturnRunsOk) {
     EXPECT_TRUE(QTest::qWaitFor([help] { return !help->isVisible(); }));
 
     // Return runs the checked task from the selector and from a radio button.
-    clickOption(w.RBauswerten);
-    w.CbKFZ->setFocus();
-    QTest::keyClick(w.CbKFZ, Qt::Key_Return);
+    clickOption(ui.RBauswerten);
+    ui.CbKFZ->setFocus();
+    QTest::keyClick(ui.CbKFZ, Qt::Key_Return);
     EXPECT_TRUE(evaluation.isVisible());
     evaluation.hide();
-    clickOption(w.RBCFlesen);
-    QTest::keyClick(w.RBCFlesen, Qt::Key_Return);
+    clickOption(ui.RBCFlesen);
+    QTest::keyClick(ui.RBCFlesen, Qt::Key_Return);
     EXPECT_TRUE(cardImport.isVisible());
 }
 
@@ -610,15 +610,15 @@ TEST_F(MainWindowTest, EveryHintIsReadableInFullAlsoAtALargerFont) {
         font.setPointSizeF(font.pointSizeF() * scale);
         QApplication::setFont(font);
         THauptform& w = start();
-        for (QRadioButton* option : {w.RBCFlesen, w.RBauswerten, w.RBerfassen}) {
+        for (QRadioButton* option : {ui.RBCFlesen, ui.RBauswerten, ui.RBerfassen}) {
             clickOption(option);
-            const QRect hint = w.Mhinweis->geometry();
-            EXPECT_GE(hint.height(), w.Mhinweis->heightForWidth(hint.width()))
-                << scale << " " << w.Mhinweis->text().toStdString();
+            const QRect hint = ui.Mhinweis->geometry();
+            EXPECT_GE(hint.height(), ui.Mhinweis->heightForWidth(hint.width()))
+                << scale << " " << ui.Mhinweis->text().toStdString();
             // Nothing covers it, and the window holds it.
-            EXPECT_LE(hint.bottom(), w.BtOK->geometry().top());
-            EXPECT_LE(w.GBAssistent->geometry().bottom(), w.BtEnde->geometry().top());
-            EXPECT_TRUE(w.centralWidget()->rect().contains(w.BtEnde->geometry()));
+            EXPECT_LE(hint.bottom(), ui.BtOK->geometry().top());
+            EXPECT_LE(ui.GBAssistent->geometry().bottom(), ui.BtEnde->geometry().top());
+            EXPECT_TRUE(w.centralWidget()->rect().contains(ui.BtEnde->geometry()));
         }
         window.reset();
     }
@@ -639,11 +639,11 @@ TEST_F(MainWindowTest, HelpContentsOpensTheUserGuide) {
                       }});
 
     dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
-    w.Inhalt1->trigger();
+    ui.Inhalt1->trigger();
     EXPECT_TRUE(opened.isEmpty());
 
     guide = "/usr/share/travio/help/handbuch.html";
-    w.Inhalt1->trigger();
+    ui.Inhalt1->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl("file:///usr/share/travio/help/handbuch.html"));
     EXPECT_EQ(dialogs.messages().size(), 1);
@@ -651,11 +651,11 @@ TEST_F(MainWindowTest, HelpContentsOpensTheUserGuide) {
     browserStarts = false;
     dialogs.expectMessage("Das Benutzerhandbuch konnte nicht im Browser geöffnet werden. Sie "
                           "finden es hier:\n/usr/share/travio/help/handbuch.html");
-    w.Inhalt1->trigger();
+    ui.Inhalt1->trigger();
     EXPECT_EQ(opened.size(), 2);
 
     dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
-    w.Stichwort1->trigger();
+    ui.Stichwort1->trigger();
     EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(dialogs.pendingExpectations(), 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainWindowWidgets.h"
 #include "app/DBAccess.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
@@ -37,6 +38,7 @@ protected:
 
     THauptform& start() {
         window = std::make_unique<THauptform>(dialogs, clock, targets);
+        ui = MainWindowWidgets(*window);
         QWidget* before = QApplication::activeWindow();
         window->show();
         window->activateWindow();
@@ -77,11 +79,11 @@ protected:
     }
     // Chooses a vehicle in the selector as the user does, by keyboard.
     void chooseVehicle(int index) {
-        window->CbKFZ->setFocus();
-        while (window->CbKFZ->currentIndex() < index)
-            QTest::keyClick(window->CbKFZ, Qt::Key_Down);
-        while (window->CbKFZ->currentIndex() > index)
-            QTest::keyClick(window->CbKFZ, Qt::Key_Up);
+        ui.CbKFZ->setFocus();
+        while (ui.CbKFZ->currentIndex() < index)
+            QTest::keyClick(ui.CbKFZ, Qt::Key_Down);
+        while (ui.CbKFZ->currentIndex() > index)
+            QTest::keyClick(ui.CbKFZ, Qt::Key_Up);
     }
 
     QWidget tripEntry;
@@ -90,4 +92,6 @@ protected:
     QWidget elsewhere;
     MainWindowTargets targets;
     std::unique_ptr<THauptform> window;
+    // The widgets of the window that start() made.
+    MainWindowWidgets ui;
 };

@@ -7,6 +7,7 @@
 #include "app/Hauptfenster.h"
 #include "app/global.h"
 #include "platform/Drives.h"
+#include "tests/app/MainWindowWidgets.h"
 #include "tests/support/DatabaseFile.h"
 #include "tests/support/WorkDir.h"
 
@@ -67,8 +68,8 @@ TEST_F(BackupProgramTest, WithoutDatabaseOnlyTheRestoreIsOfferedAndClosingItEnds
     EXPECT_FALSE(gDatabasePresent);
     EXPECT_FALSE(window.BtSicherung->isEnabled());
     EXPECT_EQ(window.EDSVerz->text(), QDir::currentPath() + "/");
-    EXPECT_TRUE(p.mainWindow().Datensicherung1->isEnabled());
-    EXPECT_FALSE(p.mainWindow().menKFZ->isEnabled());
+    EXPECT_TRUE(MainWindowWidgets(p.mainWindow()).Datensicherung1->isEnabled());
+    EXPECT_FALSE(MainWindowWidgets(p.mainWindow()).menKFZ->isEnabled());
 
     dialogs.answerOpenFile(saved);
     dialogs.expectMessage(kRestoreDone);
@@ -83,11 +84,12 @@ TEST_F(BackupProgramTest, MainWindowShowsTheRestoredDataAtItsNextActivation) {
     gConnection->exec("UPDATE T_Optionen SET DS_Pfad=?", {backupDir.path() + "/"});
     ProgramStart& p = run();
     THauptform& main = p.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    ASSERT_EQ(main.CbKFZ->count(), 1);
+    ASSERT_EQ(ui.CbKFZ->count(), 1);
 
-    ASSERT_TRUE(main.Datensicherung1->isEnabled());
-    main.Datensicherung1->trigger();
+    ASSERT_TRUE(ui.Datensicherung1->isEnabled());
+    ui.Datensicherung1->trigger();
     TF_Datensicherung& window = p.backup();
     ASSERT_TRUE(window.isVisible());
     EXPECT_FALSE(main.isEnabled());
@@ -98,9 +100,9 @@ TEST_F(BackupProgramTest, MainWindowShowsTheRestoredDataAtItsNextActivation) {
     gConnection->exec("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) "
                       "VALUES ('B-XY 1, Kombi', 0, 0, -1)");
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.CbKFZ->count() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.CbKFZ->count() == 2; }));
 
-    main.Datensicherung1->trigger();
+    ui.Datensicherung1->trigger();
     const QStringList saved = QDir(backupDir.path()).entryList({"*.sav"});
     ASSERT_EQ(saved.size(), 1);
     dialogs.answerOpenFile(backupFile(saved[0]));
@@ -110,15 +112,16 @@ TEST_F(BackupProgramTest, MainWindowShowsTheRestoredDataAtItsNextActivation) {
     click(window.btSchliessen);
     EXPECT_TRUE(main.isEnabled());
     main.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main.CbKFZ->count() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.CbKFZ->count() == 1; }));
 }
 
 TEST_F(BackupProgramTest, TravioBeendenMakesTheAutomaticBackupAndEnds) {
     gConnection->exec("UPDATE T_Optionen SET DS_Pfad=?", {backupDir.path() + "/"});
     ProgramStart& p = run();
     THauptform& main = p.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    click(main.BtEnde);
+    click(ui.BtEnde);
     EXPECT_FALSE(main.isVisible());
     const QStringList made = QDir(backupDir.path()).entryList({"*_auto.sav"});
     ASSERT_EQ(made.size(), 1);

@@ -7,6 +7,7 @@
 #include "card/tr_v_ok.h"
 #include "platform/Drives.h"
 #include "platform/RemovableDrives.h"
+#include "tests/app/MainWindowWidgets.h"
 #include "tests/support/WorkDir.h"
 
 #include <QFile>
@@ -45,10 +46,11 @@ TEST_F(CardWindowsTest, CardManagementOpensFromTheMenuAndOpensImportAndListEdito
     ProgramStart program(dialogs, clock, drives, &removable);
     program.run();
     THauptform& main = program.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
-    ASSERT_TRUE(main.Speicherkarte1->isEnabled());
-    main.Speicherkarte1->trigger();
+    ASSERT_TRUE(ui.Speicherkarte1->isEnabled());
+    ui.Speicherkarte1->trigger();
     TF_Speicherkarte& cards = program.cardManagement();
     ASSERT_TRUE(cards.isVisible());
 

@@ -3,6 +3,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "admin/Datensicherung.h"
 #include "admin/OptionenMaske.h"
 #include "app/ErrorReporter.h"
 #include "app/ErrorReportingApplication.h"
@@ -10,11 +11,17 @@
 #include "app/Start.h"
 #include "app/global.h"
 #include "app/ueber.h"
+#include "card/Speicherkarte.h"
+#include "card/Travio_Datei.h"
 #include "card/tr_v_ok.h"
 #include "db/DbError.h"
 #include "entry/Eingabemaske.h"
-#include "masterdata/Fahrermaske.h"
 #include "evaluation/AuswertVeMoMaske.h"
+#include "masterdata/Fahrermaske.h"
+#include "masterdata/KFZNeuMaske.h"
+#include "masterdata/KFZmaske.h"
+#include "masterdata/vemo_verbindung.h"
+#include "tests/app/MainWindowWidgets.h"
 #include "tests/support/WorkDir.h"
 
 #include <QAction>
@@ -22,11 +29,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -94,12 +103,13 @@ TEST_F(ProgramStartTest, SplashForThreeSecondsThenTheMainWindowWithTheSampleVehi
     EXPECT_FALSE(program.splash().isVisible());
 
     THauptform& main = program.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     EXPECT_EQ(gWorkDir, QDir::currentPath());
-    EXPECT_EQ(main.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
-    EXPECT_EQ(main.eKmStand->text(), "15000");
-    EXPECT_TRUE(main.ber1->isEnabled());
-    main.ber1->trigger();
+    EXPECT_EQ(ui.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
+    EXPECT_EQ(ui.eKmStand->text(), "15000");
+    EXPECT_TRUE(ui.ber1->isEnabled());
+    ui.ber1->trigger();
     EXPECT_TRUE(program.about().isVisible());
 }
 
@@ -108,23 +118,24 @@ TEST_F(ProgramStartTest, AssistantOpensCardImportAndTripEntryWhichLocksTheSelect
     ProgramStart program(dialogs, watching, drives);
     program.run();
     THauptform& main = program.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
-    ASSERT_TRUE(main.RBCFlesen->isEnabled());
-    main.RBCFlesen->click();
-    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    ASSERT_TRUE(ui.RBCFlesen->isEnabled());
+    ui.RBCFlesen->click();
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     EXPECT_TRUE(program.cardImport().isVisible());
     program.cardImport().close();
 
     // The sample vehicle is entered by hand: the trip entry opens directly
     // and keeps the vehicle selector locked while it is open.
-    ASSERT_TRUE(main.RBerfassen->isEnabled());
-    main.RBerfassen->click();
-    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    ASSERT_TRUE(ui.RBerfassen->isEnabled());
+    ui.RBerfassen->click();
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     ASSERT_TRUE(program.tripEntry().isVisible());
-    EXPECT_FALSE(main.CbKFZ->isEnabled());
+    EXPECT_FALSE(ui.CbKFZ->isEnabled());
     program.tripEntry().close();
-    EXPECT_TRUE(main.CbKFZ->isEnabled());
+    EXPECT_TRUE(ui.CbKFZ->isEnabled());
 }
 
 TEST_F(ProgramStartTest, MenusOpenDriversAndOptionsWhoseStartVehicleTakesEffectAtOnce) {
@@ -134,11 +145,12 @@ TEST_F(ProgramStartTest, MenusOpenDriversAndOptionsWhoseStartVehicleTakesEffectA
     ProgramStart program(dialogs, watching, drives);
     program.run();
     THauptform& main = program.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    EXPECT_EQ(main.CbKFZ->currentText(), QStringLiteral("P-TR 000, Musterfahrzeug"));
+    EXPECT_EQ(ui.CbKFZ->currentText(), QStringLiteral("P-TR 000, Musterfahrzeug"));
 
-    ASSERT_TRUE(main.menFahrer->isEnabled());
-    main.menFahrer->trigger();
+    ASSERT_TRUE(ui.menFahrer->isEnabled());
+    ui.menFahrer->trigger();
     // A window owned by the main window counts as active with it; wait for
     // its own activation, which loads the list.
     ASSERT_TRUE(
@@ -148,9 +160,9 @@ TEST_F(ProgramStartTest, MenusOpenDriversAndOptionsWhoseStartVehicleTakesEffectA
     program.drivers().close();
 
     // The options dialog is modal; here it returns at once instead of waiting.
-    ASSERT_TRUE(main.Optionen->isEnabled());
+    ASSERT_TRUE(ui.Optionen->isEnabled());
     program.options().setShowWithoutWaiting(true);
-    main.Optionen->trigger();
+    ui.Optionen->trigger();
     ASSERT_TRUE(program.options().isVisible());
     EXPECT_TRUE(program.options().isModal());
     ASSERT_TRUE(program.options().cbxLKFZ->isChecked());
@@ -165,7 +177,7 @@ TEST_F(ProgramStartTest, MenusOpenDriversAndOptionsWhoseStartVehicleTakesEffectA
     ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    EXPECT_EQ(main.CbKFZ->currentText(), QStringLiteral("A-AA 1, Erstes"));
+    EXPECT_EQ(ui.CbKFZ->currentText(), QStringLiteral("A-AA 1, Erstes"));
 }
 
 TEST_F(ProgramStartTest, AssistantAndMenuOpenTheEvaluation) {
@@ -173,19 +185,20 @@ TEST_F(ProgramStartTest, AssistantAndMenuOpenTheEvaluation) {
     ProgramStart program(dialogs, watching, drives);
     program.run();
     THauptform& main = program.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
-    ASSERT_TRUE(main.RBauswerten->isEnabled());
-    main.RBauswerten->click();
-    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    ASSERT_TRUE(ui.RBauswerten->isEnabled());
+    ui.RBauswerten->click();
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     TF_AuswertungVeMo& evaluation = program.evaluation();
     ASSERT_TRUE(evaluation.isVisible());
     EXPECT_EQ(evaluation.windowTitle(), "Fahrtenauswertung");
     EXPECT_EQ(evaluation.cbFahrer->itemText(0), "alle") << "the lists are filled on show";
     evaluation.close();
 
-    ASSERT_TRUE(main.menFahrten->isEnabled());
-    main.menFahrten->trigger();
+    ASSERT_TRUE(ui.menFahrten->isEnabled());
+    ui.menFahrten->trigger();
     EXPECT_TRUE(evaluation.isVisible());
     evaluation.close();
 }
@@ -202,7 +215,7 @@ TEST_F(ProgramStartTest, DatabaseIsOpenedWhileTheSplashIsUp) {
     program.run();
     EXPECT_TRUE(heldDuringSplash);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program.mainWindow()));
-    EXPECT_EQ(program.mainWindow().eKmStand->text(), "15000");
+    EXPECT_EQ(MainWindowWidgets(program.mainWindow()).eKmStand->text(), "15000");
 }
 
 TEST_F(ProgramStartTest, WrongPasswordIsReportedByTheMainWindowNotByTheSplash) {
@@ -219,6 +232,53 @@ TEST_F(ProgramStartTest, WrongPasswordIsReportedByTheMainWindowNotByTheSplash) {
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('\n').toStdString();
     EXPECT_TRUE(program.mainWindow().isVisible());
+}
+
+// The windows program start creates, each watched so that a test sees it go.
+std::vector<QPointer<QWidget>> windowsOf(const ProgramStart& program) {
+    return {&program.mainWindow(),
+            &program.splash(),
+            &program.about(),
+            &program.backup(),
+            &program.tripEntry(),
+            &program.cardImport(),
+            &program.cardListEditor(),
+            &program.cardManagement(),
+            &program.vehicles(),
+            &program.newVehicle(),
+            &program.connectionSettings(),
+            &program.drivers(),
+            &program.options(),
+            &program.evaluation()};
+}
+
+TEST_F(ProgramStartTest, EveryWindowHasOneOwnerAndGoesOnceWithTheProgram) {
+    std::vector<QPointer<QWidget>> windows;
+    {
+        ProgramStart program(dialogs, clock, drives);
+        program.createWindows();
+        windows = windowsOf(program);
+        // A second creation keeps the windows there are: none replaced, none deleted.
+        program.createWindows();
+        EXPECT_EQ(windowsOf(program), windows);
+
+        // The main window and the windows that stand on their own have no
+        // Qt parent (program start owns them); every other window is owned
+        // by the main window.
+        QWidget* const main = &program.mainWindow();
+        const std::vector<QWidget*> standAlone{main, &program.splash(), &program.about(),
+                                               &program.backup()};
+        for (const QPointer<QWidget>& window : windows) {
+            ASSERT_FALSE(window.isNull());
+            const bool ownsItself = std::ranges::count(standAlone, window.data()) == 1;
+            EXPECT_EQ(window->parent(), ownsItself ? nullptr : main)
+                << window->objectName().toStdString();
+        }
+    }
+    // All of them are gone, each deleted once (the sanitizer build reports
+    // a second delete).
+    for (const QPointer<QWidget>& window : windows)
+        EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(ProgramStartTest, SplashHasItsSizeAndText) {

@@ -10,6 +10,7 @@
 #include "masterdata/KFZNeuMaske.h"
 #include "masterdata/KFZmaske.h"
 #include "platform/Drives.h"
+#include "tests/app/MainWindowWidgets.h"
 #include "tests/support/WorkDir.h"
 
 #include <QAction>
@@ -79,11 +80,12 @@ TEST_F(VehicleLifecycleTest, ManualVehicleIsCreatedGetsATripAndIsClosedThroughTh
     ProgramStart program(dialogs, clock, drives);
     program.run();
     THauptform& main = program.mainWindow();
+    const MainWindowWidgets ui(main);
     ASSERT_TRUE(active(main));
 
     // Verwaltung / Fahrzeuge opens vehicle management; "Neu" the new vehicle.
-    ASSERT_TRUE(main.menKFZ->isEnabled());
-    main.menKFZ->trigger();
+    ASSERT_TRUE(ui.menKFZ->isEnabled());
+    ui.menKFZ->trigger();
     TF_KFZ& kfz = program.vehicles();
     ASSERT_TRUE(active(kfz));
     EXPECT_EQ(kfz.cbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
@@ -100,16 +102,16 @@ TEST_F(VehicleLifecycleTest, ManualVehicleIsCreatedGetsATripAndIsClosedThroughTh
 
     // The main window lists it at its next activation and opens the trip entry.
     ASSERT_TRUE(activate(main));
-    const int index = main.CbKFZ->findText(kGolf);
-    ASSERT_GE(index, 0) << items(main.CbKFZ).join(", ").toStdString();
-    main.CbKFZ->setFocus();
-    while (main.CbKFZ->currentIndex() < index)
-        QTest::keyClick(main.CbKFZ, Qt::Key_Down);
-    while (main.CbKFZ->currentIndex() > index)
-        QTest::keyClick(main.CbKFZ, Qt::Key_Up);
-    EXPECT_EQ(main.eKmStand->text(), "12000");
-    main.RBerfassen->click();
-    QTest::mouseClick(main.BtOK, Qt::LeftButton);
+    const int index = ui.CbKFZ->findText(kGolf);
+    ASSERT_GE(index, 0) << items(ui.CbKFZ).join(", ").toStdString();
+    ui.CbKFZ->setFocus();
+    while (ui.CbKFZ->currentIndex() < index)
+        QTest::keyClick(ui.CbKFZ, Qt::Key_Down);
+    while (ui.CbKFZ->currentIndex() > index)
+        QTest::keyClick(ui.CbKFZ, Qt::Key_Up);
+    EXPECT_EQ(ui.eKmStand->text(), "12000");
+    ui.RBerfassen->click();
+    QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     TF_Eingabe& entry = program.tripEntry();
     ASSERT_TRUE(active(entry));
     EXPECT_FALSE(entry.cardMode());
@@ -131,8 +133,8 @@ TEST_F(VehicleLifecycleTest, ManualVehicleIsCreatedGetsATripAndIsClosedThroughTh
 
     // Closing it in vehicle management removes it from the main window.
     ASSERT_TRUE(activate(main));
-    EXPECT_EQ(main.eKmStand->text(), "12085");
-    main.menKFZ->trigger();
+    EXPECT_EQ(ui.eKmStand->text(), "12085");
+    ui.menKFZ->trigger();
     ASSERT_TRUE(active(kfz));
     EXPECT_EQ(kfz.cbKFZ->currentText(), kGolf); // the main window's vehicle
     EXPECT_EQ(kfz.eKMStand->text(), "12085");
@@ -141,5 +143,5 @@ TEST_F(VehicleLifecycleTest, ManualVehicleIsCreatedGetsATripAndIsClosedThroughTh
     EXPECT_NE(scalar("SELECT Abgeschlossen FROM T_KFZ WHERE ID=?", {golf}).toInt(), 0);
     kfz.close();
     ASSERT_TRUE(activate(main));
-    EXPECT_EQ(items(main.CbKFZ), QStringList({"P-TR 000, Musterfahrzeug"}));
+    EXPECT_EQ(items(ui.CbKFZ), QStringList({"P-TR 000, Musterfahrzeug"}));
 }
