@@ -136,7 +136,7 @@ private:
 
 } // namespace
 
-TEST_F(ImportWindowTest, ShowsItselfAsDescribedAndKeepsItsProportions) {
+TEST_F(ImportWindowTest, ShowsTitlePathAndGridsAndKeepsItsProportions) {
     gConnection->exec("UPDATE T_Optionen SET CF_Pfad=?", {cardPath});
     TF_TR_V_OK& w = window();
     EXPECT_EQ(w.windowTitle(), "Verzeichnis prüfen und Daten einlesen");
