@@ -229,7 +229,7 @@ void TF_Eingabe::SGfuellen() {
 
 void TF_Eingabe::loadOldestRawTrip() {
     if (FRawTrips->rowCount() == 0) {
-        m_dialogs.message(kNoRawTrips, platform::Icon::Information);
+        FDialogs.message(kNoRawTrips, platform::Icon::Information);
         return;
     }
     selectRawTripRow(0);
@@ -289,7 +289,7 @@ void TF_Eingabe::DatInEdit() {
     const std::optional<QDateTime> start = trip->start();
     const std::optional<QDateTime> arrival = trip->arrival();
     if (!start || start->date() < kEarliestDate) {
-        m_dialogs.message(kDateBefore2003, platform::Icon::Information);
+        FDialogs.message(kDateBefore2003, platform::Icon::Information);
         Kalender->setSelectedDate(kEarliestDate);
         setFieldText(EAbfahrt, QString());
         Kalender->setEnabled(true);
@@ -327,7 +327,7 @@ void TF_Eingabe::DatInEdit() {
     } else {
         // The cable was pulled during the trip: arrival time and reading are
         // to be typed; the reading starts at the departure reading.
-        m_dialogs.message(kCableRemoved, platform::Icon::Warning);
+        FDialogs.message(kCableRemoved, platform::Icon::Warning);
         setFieldText(EkmStand, QString::number(trip->startKm));
         // A distance left from the previously loaded trip would belong to
         // another trip.
@@ -487,8 +487,8 @@ entry::KmFields TF_Eingabe::kmFields() const {
 
 void TF_Eingabe::applyKmExit(const entry::KmExitResult& result) {
     if (result.error) {
-        m_dialogs.beep();
-        m_dialogs.message(entry::kInputError, platform::Icon::Error);
+        FDialogs.beep();
+        FDialogs.message(entry::kInputError, platform::Icon::Error);
         focusField(result.errorField);
         return;
     }
@@ -602,7 +602,7 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     snapshot.referenceKm = referenceKm();
     snapshot.vehicleId = gCurrentVehicleID;
 
-    const entry::SaveOutcome outcome = entry::saveTrip(*gConnection, m_dialogs, snapshot);
+    const entry::SaveOutcome outcome = entry::saveTrip(*gConnection, FDialogs, snapshot);
     if (!outcome.saved) {
         focusField(outcome.focusField);
         return;

@@ -47,7 +47,7 @@ void TF_Eingabe::BtRueckfahrtClick() {
     CbFahrer->setEditText(orDefault(last->driverName, kNoInformation));
     setKindIndex(last->kind - 1);
     const QDate arrival = last->arrival.date();
-    Kalender->setSelectedDate(arrival == kNoTimesDate ? m_clock.today()
+    Kalender->setSelectedDate(arrival == kNoTimesDate ? FClock.today()
                                                       : std::max(arrival, kEarliestDate));
     EAbfahrt->setFocus(Qt::OtherFocusReason);
 }
@@ -61,7 +61,7 @@ void TF_Eingabe::StammfahrtenLesen(int) {
     if (cbVon->currentText() != kNoInformation) {
         from = entry::placeIdOfName(*gConnection, cbVon->currentText());
         if (!from) {
-            m_dialogs.beep();
+            FDialogs.beep();
             return;
         }
     }
@@ -74,7 +74,7 @@ void TF_Eingabe::StammfahrtenLesen(int) {
             sgStammfahrten->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     if (FStandardTrips.empty())
-        m_dialogs.beep();
+        FDialogs.beep();
 }
 
 void TF_Eingabe::StammfahrtUebernehmen() {
