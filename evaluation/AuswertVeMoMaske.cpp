@@ -230,8 +230,8 @@ void TF_AuswertungVeMo::comboChange(QComboBox* box, std::optional<int>& fragment
 void TF_AuswertungVeMo::cbBemerkungChange() {
     const QString text = cbBemerkung->currentText();
     m_filter.gFilterRemark = text == kAlle                  ? RemarkChoice::Any
-                           : text == QStringLiteral("ja") ? RemarkChoice::Present
-                                                          : RemarkChoice::Empty;
+                             : text == QStringLiteral("ja") ? RemarkChoice::Present
+                                                            : RemarkChoice::Empty;
 }
 
 // eKMAbfExit, eKMAnkExit: a bound that is not a whole number is refused and

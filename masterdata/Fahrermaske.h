@@ -63,6 +63,6 @@ private:
 
     platform::UserDialogs& m_dialogs;
     bool m_newMode = true;
-    int m_selectedId = 0;          // the driver whose row was selected (edit mode)
+    int m_selectedId = 0;         // the driver whose row was selected (edit mode)
     bool m_leftForDialog = false; // last deactivation went to a dialog box
 };
