@@ -474,14 +474,14 @@ void TF_Eingabe::timeFieldExit(QLineEdit* field) {
 
 entry::KmFields TF_Eingabe::kmFields() const {
     entry::KmFields fields;
-    fields.kmStand = EkmStand->displayText();
-    fields.km = Ekm->displayText();
-    fields.kmStandEnabled = EkmStand->isEnabled();
-    fields.kmEnabled = Ekm->isEnabled();
+    fields.arrivalKm = EkmStand->displayText();
+    fields.distance = Ekm->displayText();
+    fields.arrivalKmEnabled = EkmStand->isEnabled();
+    fields.distanceEnabled = Ekm->isEnabled();
     fields.referenceKm = referenceKm();
     fields.cardMode = FCardMode;
     if (const entry::RawTrip* trip = currentRawTrip(); FCardMode && trip)
-        fields.rawStartKm = trip->startKm;
+        fields.rawDepartureKm = trip->startKm;
     return fields;
 }
 
@@ -492,8 +492,8 @@ void TF_Eingabe::applyKmExit(const entry::KmExitResult& result) {
         focusField(result.errorField);
         return;
     }
-    setFieldText(EkmStand, result.kmStand);
-    setFieldText(Ekm, result.km);
+    setFieldText(EkmStand, result.arrivalKm);
+    setFieldText(Ekm, result.distance);
 }
 
 void TF_Eingabe::EkmStandExit() {
@@ -580,21 +580,21 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     }
     entry::TripSnapshot snapshot;
     entry::TripFields& f = snapshot.fields;
-    f.abfahrt = EAbfahrt->displayText();
-    f.kalender = Kalender->selectedDate();
-    f.ankunft = EAnkunft->displayText();
-    f.ankunftEnabled = EAnkunft->isEnabled();
-    f.von = cbVon->currentText();
-    f.nach = Cbnach->currentText();
-    f.kmStand = EkmStand->displayText();
-    f.km = Ekm->displayText();
-    f.zweck = Cbzweck->currentText();
+    f.departureTime = EAbfahrt->displayText();
+    f.date = Kalender->selectedDate();
+    f.arrivalTime = EAnkunft->displayText();
+    f.arrivalTimeEnabled = EAnkunft->isEnabled();
+    f.start = cbVon->currentText();
+    f.destination = Cbnach->currentText();
+    f.arrivalKm = EkmStand->displayText();
+    f.distance = Ekm->displayText();
+    f.purpose = Cbzweck->currentText();
     f.kind = static_cast<entry::TripKind>(std::max(0, kindIndex()));
     f.cardMode = FCardMode;
-    snapshot.kategorie = CbKategorie->currentText();
-    snapshot.fahrer = CbFahrer->currentText();
-    snapshot.bemerkung = MBemerkungen->toPlainText();
-    snapshot.stammfahrt = cbxStammfahrt->isChecked();
+    snapshot.category = CbKategorie->currentText();
+    snapshot.driver = CbFahrer->currentText();
+    snapshot.remark = MBemerkungen->toPlainText();
+    snapshot.standardTrip = cbxStammfahrt->isChecked();
     if (const entry::RawTrip* trip = currentRawTrip(); FCardMode && trip)
         snapshot.rawTrip =
             entry::RawTripRef{trip->id, trip->startKm, trip->start().value_or(QDateTime())};
