@@ -19,8 +19,8 @@ void applyKmFormat(KmExitResult& r) {
         r.distance = formatKm(*km);
     if (isNumberEmpty(r.arrivalKm))
         r.arrivalKm = formatKmStand(0);
-    else if (const auto stand = parseNumber(r.arrivalKm))
-        r.arrivalKm = formatKmStand(*stand);
+    else if (const auto reading = parseNumber(r.arrivalKm))
+        r.arrivalKm = formatKmStand(*reading);
 }
 
 KmExitResult unchanged(const KmFields& f) {
