@@ -15,7 +15,7 @@ QDateTime dateParam(const QString& text) {
 
 } // namespace
 
-TDataBase::TDataBase(platform::Clock& clock) : m_clock(clock) {}
+TDataBase::TDataBase(platform::Clock& clock) : FClock(clock) {}
 
 void TDataBase::LoadVehicles() {
     // The current reading of each vehicle is its highest arrival reading, or
@@ -106,7 +106,7 @@ void TDataBase::StoreWindowPosition(int left, int top) {
 
 void TDataBase::SaveWindowPosition(int left, int top) {
     StoreWindowPosition(left, top);
-    m_clock.wait(400);
+    FClock.wait(400);
 }
 
 void LoadVehicleArrays(TDataBase& data) {

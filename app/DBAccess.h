@@ -34,7 +34,7 @@ public:
     int selectedVehicleId() const { return FSelectedVehicleID; }
 
 private:
-    platform::Clock& m_clock;
+    platform::Clock& FClock;
     int FSelectedVehicleID = 0;
     std::unique_ptr<db::Recordset> FVehicleSet;
     int FRow = 0;

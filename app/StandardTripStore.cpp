@@ -3,7 +3,7 @@
 namespace {
 
 db::Params columns(const StandardTrip& t) {
-    return {t.von, t.nach, t.km, t.zweck, t.kategorie, t.art};
+    return {t.start, t.destination, t.distance, t.purpose, t.category, t.kind};
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 // A standard trip has no key of its own; two rows equal in all six columns
 // are duplicates, which every writer avoids with StammfahrtVorhanden.
 struct StandardTrip {
-    int von = 0;       // T_Orte.ID of the start place
-    int nach = 0;      // T_Orte.ID of the destination
-    int km = 0;        // distance driven
-    int zweck = 0;     // T_Zweck.ID
-    int kategorie = 0; // T_Kategorie.ID
-    int art = 0;       // T_ART.ID 1 to 4
+    int start = 0;       // T_Orte.ID of the start place
+    int destination = 0; // T_Orte.ID of the destination
+    int distance = 0;    // distance driven
+    int purpose = 0;     // T_Zweck.ID
+    int category = 0;    // T_Kategorie.ID
+    int kind = 0;        // T_ART.ID 1 to 4
 };
 
 // True if T_STAMMFAHRTEN holds a row equal to trip in all six columns.

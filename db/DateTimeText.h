@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-// The one owner of the date and time texts that the program shows and stores.
+// The one place for the date and time texts that the program shows and stores.
 //
 // Date-times are wall-clock values without a time zone, as the card writes
 // them and the user types them: 02:30 on the night the clocks go forward is

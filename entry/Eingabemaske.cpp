@@ -179,9 +179,10 @@ bool TF_Eingabe::namesAreListed(const entry::TripSnapshot& snapshot) const {
             names.begin(), names.end(), name,
             [](const QString& a, const QString& b) { return db::compareNames(a, b) < 0; });
     };
-    return listed(FPlaceNames, snapshot.fields.von) && listed(FPlaceNames, snapshot.fields.nach) &&
-           listed(FPurposeNames, snapshot.fields.zweck) &&
-           listed(FCategoryNames, snapshot.kategorie);
+    return listed(FPlaceNames, snapshot.fields.start) &&
+           listed(FPlaceNames, snapshot.fields.destination) &&
+           listed(FPurposeNames, snapshot.fields.purpose) &&
+           listed(FCategoryNames, snapshot.category);
 }
 
 void TF_Eingabe::Reload() {
@@ -251,7 +252,7 @@ void TF_Eingabe::SGfuellen() {
 
 void TF_Eingabe::loadOldestRawTrip() {
     if (FRawTrips->rowCount() == 0) {
-        m_dialogs.message(kNoRawTrips, platform::Icon::Information);
+        FDialogs.message(kNoRawTrips, platform::Icon::Information);
         return;
     }
     selectRawTripRow(0);
@@ -311,7 +312,7 @@ void TF_Eingabe::DatInEdit() {
     const std::optional<QDateTime> start = trip->start();
     const std::optional<QDateTime> arrival = trip->arrival();
     if (!start || start->date() < kEarliestDate) {
-        m_dialogs.message(kDateBefore2003, platform::Icon::Information);
+        FDialogs.message(kDateBefore2003, platform::Icon::Information);
         Kalender->setSelectedDate(kEarliestDate);
         setFieldText(EAbfahrt, QString());
         Kalender->setEnabled(true);
@@ -349,7 +350,7 @@ void TF_Eingabe::DatInEdit() {
     } else {
         // The cable was pulled during the trip: arrival time and reading are
         // to be typed; the reading starts at the departure reading.
-        m_dialogs.message(kCableRemoved, platform::Icon::Warning);
+        FDialogs.message(kCableRemoved, platform::Icon::Warning);
         setFieldText(EkmStand, QString::number(trip->startKm));
         // A distance left from the previously loaded trip would belong to
         // another trip.
@@ -496,26 +497,26 @@ void TF_Eingabe::timeFieldExit(QLineEdit* field) {
 
 entry::KmFields TF_Eingabe::kmFields() const {
     entry::KmFields fields;
-    fields.kmStand = EkmStand->displayText();
-    fields.km = Ekm->displayText();
-    fields.kmStandEnabled = EkmStand->isEnabled();
-    fields.kmEnabled = Ekm->isEnabled();
+    fields.arrivalKm = EkmStand->displayText();
+    fields.distance = Ekm->displayText();
+    fields.arrivalKmEnabled = EkmStand->isEnabled();
+    fields.distanceEnabled = Ekm->isEnabled();
     fields.referenceKm = referenceKm();
     fields.cardMode = FCardMode;
     if (const entry::RawTrip* trip = currentRawTrip(); FCardMode && trip)
-        fields.rawStartKm = trip->startKm;
+        fields.rawDepartureKm = trip->startKm;
     return fields;
 }
 
 void TF_Eingabe::applyKmExit(const entry::KmExitResult& result) {
     if (result.error) {
-        m_dialogs.beep();
-        m_dialogs.message(entry::kInputError, platform::Icon::Error);
+        FDialogs.beep();
+        FDialogs.message(entry::kInputError, platform::Icon::Error);
         focusField(result.errorField);
         return;
     }
-    setFieldText(EkmStand, result.kmStand);
-    setFieldText(Ekm, result.km);
+    setFieldText(EkmStand, result.arrivalKm);
+    setFieldText(Ekm, result.distance);
 }
 
 void TF_Eingabe::EkmStandExit() {
@@ -602,21 +603,21 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     }
     entry::TripSnapshot snapshot;
     entry::TripFields& f = snapshot.fields;
-    f.abfahrt = EAbfahrt->displayText();
-    f.kalender = Kalender->selectedDate();
-    f.ankunft = EAnkunft->displayText();
-    f.ankunftEnabled = EAnkunft->isEnabled();
-    f.von = cbVon->currentText();
-    f.nach = Cbnach->currentText();
-    f.kmStand = EkmStand->displayText();
-    f.km = Ekm->displayText();
-    f.zweck = Cbzweck->currentText();
+    f.departureTime = EAbfahrt->displayText();
+    f.date = Kalender->selectedDate();
+    f.arrivalTime = EAnkunft->displayText();
+    f.arrivalTimeEnabled = EAnkunft->isEnabled();
+    f.start = cbVon->currentText();
+    f.destination = Cbnach->currentText();
+    f.arrivalKm = EkmStand->displayText();
+    f.distance = Ekm->displayText();
+    f.purpose = Cbzweck->currentText();
     f.kind = static_cast<entry::TripKind>(std::max(0, kindIndex()));
     f.cardMode = FCardMode;
-    snapshot.kategorie = CbKategorie->currentText();
-    snapshot.fahrer = CbFahrer->currentText();
-    snapshot.bemerkung = MBemerkungen->toPlainText();
-    snapshot.stammfahrt = cbxStammfahrt->isChecked();
+    snapshot.category = CbKategorie->currentText();
+    snapshot.driver = CbFahrer->currentText();
+    snapshot.remark = MBemerkungen->toPlainText();
+    snapshot.standardTrip = cbxStammfahrt->isChecked();
     if (const entry::RawTrip* trip = currentRawTrip(); FCardMode && trip)
         snapshot.rawTrip =
             entry::RawTripRef{trip->id, trip->startKm, trip->start().value_or(QDateTime())};
@@ -625,7 +626,7 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     snapshot.vehicleId = gCurrentVehicleID;
 
     const bool namesListed = namesAreListed(snapshot);
-    const entry::SaveOutcome outcome = entry::saveTrip(*gConnection, m_dialogs, snapshot);
+    const entry::SaveOutcome outcome = entry::saveTrip(*gConnection, FDialogs, snapshot);
     if (!outcome.saved) {
         focusField(outcome.focusField);
         return;

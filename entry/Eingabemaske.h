@@ -113,8 +113,8 @@ private:
     QString comboDefault(const QComboBox* box) const;
     void focusField(const QString& objectName);
 
-    platform::UserDialogs& m_dialogs;
-    platform::Clock& m_clock;
+    platform::UserDialogs& FDialogs;
+    platform::Clock& FClock;
 
     // Mode and reference values of the current load.
     bool FCardMode = false;

@@ -58,7 +58,7 @@ void keepReadableWhenDisabled(QWidget* widget) {
 } // namespace
 
 TF_Eingabe::TF_Eingabe(platform::UserDialogs& dialogs, platform::Clock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_dialogs(dialogs), m_clock(clock) {
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), FDialogs(dialogs), FClock(clock) {
     setObjectName(QStringLiteral("F_Eingabe"));
     setWindowTitle(QStringLiteral("Dateneingabe"));
     buildWidgets();

@@ -47,7 +47,7 @@ void TF_Eingabe::BtRueckfahrtClick() {
     CbFahrer->setEditText(orDefault(last->driverName, kNoInformation));
     setKindIndex(last->kind - 1);
     const QDate arrival = last->arrival.date();
-    Kalender->setSelectedDate(arrival == kNoTimesDate ? m_clock.today()
+    Kalender->setSelectedDate(arrival == kNoTimesDate ? FClock.today()
                                                       : std::max(arrival, kEarliestDate));
     EAbfahrt->setFocus(Qt::OtherFocusReason);
 }
@@ -61,7 +61,7 @@ void TF_Eingabe::StammfahrtenLesen(int) {
     if (cbVon->currentText() != kNoInformation) {
         from = entry::placeIdOfName(*gConnection, cbVon->currentText());
         if (!from) {
-            m_dialogs.beep();
+            FDialogs.beep();
             return;
         }
     }
@@ -69,12 +69,13 @@ void TF_Eingabe::StammfahrtenLesen(int) {
     sgStammfahrten->setRowCount(int(FStandardTrips.size()));
     for (int r = 0; r < int(FStandardTrips.size()); ++r) {
         const entry::StandardTripRow& trip = FStandardTrips[size_t(r)];
-        const QString cells[] = {trip.vonName, trip.nachName, trip.zweckName, trip.artAbbreviation};
+        const QString cells[] = {trip.startName, trip.destinationName, trip.purposeName,
+                                 trip.kindAbbreviation};
         for (int c = 0; c < 4; ++c)
             sgStammfahrten->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     if (FStandardTrips.empty())
-        m_dialogs.beep();
+        FDialogs.beep();
 }
 
 void TF_Eingabe::StammfahrtUebernehmen() {
@@ -85,15 +86,15 @@ void TF_Eingabe::StammfahrtUebernehmen() {
     // that show alike are still told apart by distance and category.
     const entry::StandardTripRow trip = FStandardTrips[size_t(row)];
     if (!FCardMode) {
-        cbVon->setEditText(trip.vonName);
-        setFieldText(Ekm, entry::formatKm(trip.km));
-        setFieldText(EkmStand, entry::formatKmStand(referenceKm() + trip.km));
+        cbVon->setEditText(trip.startName);
+        setFieldText(Ekm, entry::formatKm(trip.distance));
+        setFieldText(EkmStand, entry::formatKmStand(referenceKm() + trip.distance));
     }
-    Cbnach->setEditText(orDefault(trip.nachName, kNoInformation));
-    Cbzweck->setEditText(orDefault(trip.zweckName, kNoInformation));
-    CbKategorie->setEditText(orDefault(trip.kategorieName, kDefaultCategory));
-    if (trip.art >= 1 && trip.art <= 4)
-        setKindIndex(trip.art - 1);
+    Cbnach->setEditText(orDefault(trip.destinationName, kNoInformation));
+    Cbzweck->setEditText(orDefault(trip.purposeName, kNoInformation));
+    CbKategorie->setEditText(orDefault(trip.categoryName, kDefaultCategory));
+    if (trip.kind >= 1 && trip.kind <= 4)
+        setKindIndex(trip.kind - 1);
     markChanged();
     (EAnkunft->isEnabled() ? static_cast<QWidget*>(EAnkunft) : Cbnach)
         ->setFocus(Qt::OtherFocusReason);

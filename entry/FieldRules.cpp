@@ -13,18 +13,18 @@ QString twoDigits(const QString& digits) {
 // kmFormat: both fields as their integer value, an empty text counting as 0.
 // A text that is no number is left as it stands.
 void applyKmFormat(KmExitResult& r) {
-    if (isNumberEmpty(r.km))
-        r.km = formatKm(0);
-    else if (const auto km = parseNumber(r.km))
-        r.km = formatKm(*km);
-    if (isNumberEmpty(r.kmStand))
-        r.kmStand = formatKmStand(0);
-    else if (const auto stand = parseNumber(r.kmStand))
-        r.kmStand = formatKmStand(*stand);
+    if (isNumberEmpty(r.distance))
+        r.distance = formatKm(0);
+    else if (const auto km = parseNumber(r.distance))
+        r.distance = formatKm(*km);
+    if (isNumberEmpty(r.arrivalKm))
+        r.arrivalKm = formatKmStand(0);
+    else if (const auto reading = parseNumber(r.arrivalKm))
+        r.arrivalKm = formatKmStand(*reading);
 }
 
 KmExitResult unchanged(const KmFields& f) {
-    return KmExitResult{f.kmStand, f.km, false, QString()};
+    return KmExitResult{f.arrivalKm, f.distance, false, QString()};
 }
 
 KmExitResult inputError(const KmFields& f, const QString& field) {
@@ -41,7 +41,7 @@ bool fitsDistanceField(qint64 distance) {
 // Every distance in card mode counts from the raw trip's start reading, the
 // departure reading the entry stores; in manual mode from the last entry's.
 int baseOf(const KmFields& f) {
-    return departureReading(f.cardMode, f.referenceKm, f.rawStartKm);
+    return departureReading(f.cardMode, f.referenceKm, f.rawDepartureKm);
 }
 
 } // namespace
@@ -69,34 +69,34 @@ QString formatKm(int value) {
 KmExitResult EkmStandExit(const KmFields& f) {
     KmExitResult r = unchanged(f);
     const int base = baseOf(f);
-    const std::optional<int> typedDistance = parseNumber(f.km);
+    const std::optional<int> typedDistance = parseNumber(f.distance);
 
-    if (isNumberEmpty(f.kmStand)) {
+    if (isNumberEmpty(f.arrivalKm)) {
         if (typedDistance)
-            r.kmStand = formatKmStand(base + *typedDistance);
+            r.arrivalKm = formatKmStand(base + *typedDistance);
         return r;
     }
-    const std::optional<int> stand = parseNumber(f.kmStand);
+    const std::optional<int> stand = parseNumber(f.arrivalKm);
     if (!stand)
         return inputError(f, field::EkmStand);
 
     if (*stand >= base || f.cardMode) {
-        if (f.kmStandEnabled) {
+        if (f.arrivalKmEnabled) {
             const qint64 distance = qint64(*stand) - base;
             // A distance the field cannot hold would be cut off silently.
             if (!fitsDistanceField(distance))
                 return inputError(f, field::EkmStand);
-            r.km = formatKm(int(distance));
+            r.distance = formatKm(int(distance));
         }
         applyKmFormat(r);
         return r;
     }
 
     // Manual mode, a reading below the last entry's: rebuilt from the distance.
-    if (isNumberEmpty(f.km))
-        r.kmStand = QString();
+    if (isNumberEmpty(f.distance))
+        r.arrivalKm = QString();
     else if (typedDistance)
-        r.kmStand = formatKmStand(base + *typedDistance);
+        r.arrivalKm = formatKmStand(base + *typedDistance);
     else
         return inputError(f, field::Ekm);
     return r;
@@ -104,27 +104,27 @@ KmExitResult EkmStandExit(const KmFields& f) {
 
 KmExitResult EkmExit(const KmFields& f) {
     KmExitResult r = unchanged(f);
-    if (!f.kmEnabled)
+    if (!f.distanceEnabled)
         return r;
     const int base = baseOf(f);
 
-    if (!isNumberEmpty(f.km)) {
-        const std::optional<int> distance = parseNumber(f.km);
+    if (!isNumberEmpty(f.distance)) {
+        const std::optional<int> distance = parseNumber(f.distance);
         if (!distance)
             return inputError(f, field::Ekm);
-        r.kmStand = formatKmStand(base + *distance);
+        r.arrivalKm = formatKmStand(base + *distance);
         applyKmFormat(r);
         return r;
     }
 
-    if (isNumberEmpty(f.kmStand))
+    if (isNumberEmpty(f.arrivalKm))
         return r;
-    const std::optional<int> stand = parseNumber(f.kmStand);
+    const std::optional<int> stand = parseNumber(f.arrivalKm);
     if (!stand)
         return inputError(f, field::EkmStand);
     if (!fitsDistanceField(qint64(*stand) - base))
         return inputError(f, field::EkmStand);
-    r.km = formatKm(*stand - base);
+    r.distance = formatKm(*stand - base);
     return r;
 }
 

@@ -23,13 +23,13 @@ QString formatKm(int value);      // Ekm, 4 wide
 
 // The two odometer fields as the window holds them.
 struct KmFields {
-    QString kmStand; // EkmStand text (arrival reading)
-    QString km;      // Ekm text (distance driven)
-    bool kmStandEnabled = true;
-    bool kmEnabled = true;
+    QString arrivalKm; // EkmStand text (arrival reading)
+    QString distance;  // Ekm text (distance driven)
+    bool arrivalKmEnabled = true;
+    bool distanceEnabled = true;
     int referenceKm = 0;           // sgLFahrt cell 4, the last entry's arrival reading
     bool cardMode = false;         // gCardMode
-    std::optional<int> rawStartKm; // card mode: Start-km of the current raw trip, if any
+    std::optional<int> rawDepartureKm; // card mode: Start-km of the current raw trip, if any
 };
 
 // The outcome of an exit handler: the texts to write back into both fields
@@ -37,8 +37,8 @@ struct KmFields {
 // an error: beep, message kInputError with error icon, focus back to
 // errorField (objectName "EkmStand" or "Ekm"); the texts are then unchanged.
 struct KmExitResult {
-    QString kmStand;
-    QString km;
+    QString arrivalKm;
+    QString distance;
     bool error = false;
     QString errorField;
 };
@@ -52,7 +52,7 @@ struct KmExitResult {
 KmExitResult EkmStandExit(const KmFields& fields);
 
 // EkmExit; the window calls it only while Ekm is enabled (it returns the texts
-// unchanged when kmEnabled is false).
+// unchanged when distanceEnabled is false).
 KmExitResult EkmExit(const KmFields& fields);
 
 } // namespace entry

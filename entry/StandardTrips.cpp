@@ -39,17 +39,17 @@ std::vector<StandardTripRow> readStandardTrips(db::Connection& connection,
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         StandardTripRow trip;
         trip.rowId = rows["ID"].asInt64();
-        trip.von = intOrZero(rows, QStringLiteral("Von"));
-        trip.nach = intOrZero(rows, QStringLiteral("Nach"));
-        trip.km = intOrZero(rows, QStringLiteral("KM"));
-        trip.zweck = intOrZero(rows, QStringLiteral("Zweck"));
-        trip.kategorie = intOrZero(rows, QStringLiteral("Kategorie"));
-        trip.art = intOrZero(rows, QStringLiteral("Art"));
-        trip.vonName = rows["VonName"].asString();
-        trip.nachName = rows["NachName"].asString();
-        trip.zweckName = rows["ZweckName"].asString();
-        trip.kategorieName = rows["KategorieName"].asString();
-        trip.artAbbreviation = rows["ArtKurz"].asString();
+        trip.start = intOrZero(rows, QStringLiteral("Von"));
+        trip.destination = intOrZero(rows, QStringLiteral("Nach"));
+        trip.distance = intOrZero(rows, QStringLiteral("KM"));
+        trip.purpose = intOrZero(rows, QStringLiteral("Zweck"));
+        trip.category = intOrZero(rows, QStringLiteral("Kategorie"));
+        trip.kind = intOrZero(rows, QStringLiteral("Art"));
+        trip.startName = rows["VonName"].asString();
+        trip.destinationName = rows["NachName"].asString();
+        trip.purposeName = rows["ZweckName"].asString();
+        trip.categoryName = rows["KategorieName"].asString();
+        trip.kindAbbreviation = rows["ArtKurz"].asString();
         trips.push_back(std::move(trip));
     }
     return trips;

@@ -13,17 +13,17 @@ namespace entry {
 // One standard trip with the names its identifiers refer to.
 struct StandardTripRow {
     qint64 rowId = 0; // the row this grid line stands for
-    int von = 0;
-    int nach = 0;
-    int km = 0;
-    int zweck = 0;
-    int kategorie = 0;
-    int art = 0;
-    QString vonName;
-    QString nachName;
-    QString zweckName;
-    QString kategorieName;
-    QString artAbbreviation;
+    int start = 0;
+    int destination = 0;
+    int distance = 0;
+    int purpose = 0;
+    int category = 0;
+    int kind = 0;
+    QString startName;
+    QString destinationName;
+    QString purposeName;
+    QString categoryName;
+    QString kindAbbreviation;
 };
 
 // ID of the place named exactly name; nullopt when there is none.

@@ -86,8 +86,8 @@ std::optional<int> parseNumber(const QString& text) {
     return value;
 }
 
-int departureReading(bool cardMode, int referenceKm, std::optional<int> rawStartKm) {
-    return cardMode && rawStartKm ? *rawStartKm : referenceKm;
+int departureReading(bool cardMode, int referenceKm, std::optional<int> rawDepartureKm) {
+    return cardMode && rawDepartureKm ? *rawDepartureKm : referenceKm;
 }
 
 bool ZeitPruefen(bool cardMode, const QDateTime& departure, const QDateTime& lastArrival) {
@@ -130,10 +130,10 @@ int Durchschnitt(const QTime& departure, const QTime& arrival, int km) {
 TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
                           const TripLimits& limits, const LongTripQuestion& ask) {
     TripCheckResult r;
-    const bool departureFilled = !isTimeEmpty(f.abfahrt);
-    const bool arrivalFilled = !isTimeEmpty(f.ankunft);
-    const std::optional<QTime> departureTime = parseTime(f.abfahrt);
-    const std::optional<QTime> arrivalTime = parseTime(f.ankunft);
+    const bool departureFilled = !isTimeEmpty(f.departureTime);
+    const bool arrivalFilled = !isTimeEmpty(f.arrivalTime);
+    const std::optional<QTime> departureTime = parseTime(f.departureTime);
+    const std::optional<QTime> arrivalTime = parseTime(f.arrivalTime);
     const bool privat = f.kind == TripKind::Privat;
 
     // 1. Departure.
@@ -142,7 +142,7 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
     } else if (!departureTime) {
         r.departureCode = 1;
     } else {
-        const QDateTime departure = db::datetext::wallClock(f.kalender, *departureTime);
+        const QDateTime departure = db::datetext::wallClock(f.date, *departureTime);
         if (!ZeitPruefen(f.cardMode, departure, lastArrival)) {
             r.departureCode = 2;
         } else {
@@ -153,19 +153,19 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
 
     // 2. Arrival.
     if (r.departureCode == 0) {
-        if (arrivalFilled && f.ankunftEnabled) {
+        if (arrivalFilled && f.arrivalTimeEnabled) {
             if (!arrivalTime) {
                 r.arrivalCode = 1;
             } else {
                 r.arrivalCode = gefZeitOK(*departureTime, *arrivalTime, limits.maxHours, ask);
                 if (r.arrivalCode == 0)
-                    r.arrival = db::datetext::wallClock(f.kalender, *arrivalTime);
+                    r.arrival = db::datetext::wallClock(f.date, *arrivalTime);
             }
         } else if (arrivalFilled) {
             // A locked arrival field holds the card's arrival time; it is
             // taken as it stands, in either mode, and must still be a time.
             if (arrivalTime)
-                r.arrival = db::datetext::wallClock(f.kalender, *arrivalTime);
+                r.arrival = db::datetext::wallClock(f.date, *arrivalTime);
             else
                 r.arrivalCode = 1;
         }
@@ -186,7 +186,7 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
 
     // 5. Arrival reading, and the distance of the two readings: the distance
     // field may have been emptied or left stale, the readings are stored.
-    const std::optional<int> arrivalKm = parseNumber(f.kmStand);
+    const std::optional<int> arrivalKm = parseNumber(f.arrivalKm);
     r.kmPresent = arrivalKm.has_value();
     r.departureKm = f.departureKm;
     if (arrivalKm) {
@@ -204,9 +204,9 @@ TripCheckResult checkTrip(const TripFields& f, const QDateTime& lastArrival,
     }
 
     // 7. Names that must be given.
-    r.vonPresent = !(!privat && f.von == kNoInformation && !f.cardMode);
-    r.nachPresent = !(!privat && f.nach == kNoInformation);
-    r.zweckPresent = !(f.kind == TripKind::Geschaeftlich && f.zweck == kNoInformation);
+    r.startPresent = !(!privat && f.start == kNoInformation && !f.cardMode);
+    r.destinationPresent = !(!privat && f.destination == kNoInformation);
+    r.purposePresent = !(f.kind == TripKind::Geschaeftlich && f.purpose == kNoInformation);
     return r;
 }
 
@@ -240,9 +240,9 @@ std::optional<Refusal> refusalFor(const TripCheckResult& r) {
     default:
         break;
     }
-    if (!r.vonPresent)
+    if (!r.startPresent)
         return Refusal{QStringLiteral("Sie müssen das Feld \"Von\" ausfüllen."), field::cbVon};
-    if (!r.nachPresent)
+    if (!r.destinationPresent)
         return Refusal{QStringLiteral("Sie müssen das Feld \"Nach\" ausfüllen."), field::Cbnach};
     if (!r.kmPresent)
         return Refusal{QStringLiteral("Sie müssen die Kilometer ausfüllen."), field::EkmStand};
@@ -267,7 +267,7 @@ std::optional<Refusal> refusalFor(const TripCheckResult& r) {
                            QStringLiteral(" km/h überschreitet die in den Optionen eingestellte "
                                           "Geschwindigkeit."),
                        field::EAnkunft};
-    if (!r.zweckPresent)
+    if (!r.purposePresent)
         return Refusal{QStringLiteral("Sie müssen das Feld \"Zweck\" ausfüllen."), field::Cbzweck};
     return std::nullopt;
 }

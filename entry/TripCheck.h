@@ -60,15 +60,15 @@ std::optional<int> parseNumber(const QString& text);
 
 // The field values one save tests, read from TF_Eingabe.
 struct TripFields {
-    QString abfahrt;            // EAbfahrt text
-    QDate kalender;             // Kalender date
-    QString ankunft;            // EAnkunft text
-    bool ankunftEnabled = true; // EAnkunft enabled (disabled: card's arrival time)
-    QString von;                // cbVon text
-    QString nach;               // Cbnach text
-    QString kmStand;            // EkmStand text (arrival reading)
-    QString km;                 // Ekm text (distance driven)
-    QString zweck;              // Cbzweck text
+    QString departureTime;          // EAbfahrt text
+    QDate date;                     // Kalender date
+    QString arrivalTime;            // EAnkunft text
+    bool arrivalTimeEnabled = true; // EAnkunft enabled (disabled: card's arrival time)
+    QString start;                  // cbVon text
+    QString destination;            // Cbnach text
+    QString arrivalKm;              // EkmStand text (arrival reading)
+    QString distance;               // Ekm text (distance driven)
+    QString purpose;                // Cbzweck text
     TripKind kind = TripKind::Geschaeftlich;
     bool cardMode = false; // gCardMode
     int departureKm = 0;   // km_ab: the reading the trip starts at (departureReading)
@@ -80,7 +80,7 @@ inline constexpr int kMaxTripDistance = 9999;
 // The reading a trip starts at, and the base of every distance the window
 // shows: in card mode the raw trip's own start reading (stored as km_ab),
 // otherwise (or without a raw trip) the last entry's arrival reading.
-int departureReading(bool cardMode, int referenceKm, std::optional<int> rawStartKm);
+int departureReading(bool cardMode, int referenceKm, std::optional<int> rawDepartureKm);
 
 // T_Optionen.tFahrt (hours) and T_Optionen.V (km/h).
 struct TripLimits {
@@ -105,13 +105,13 @@ struct TripCheckResult {
     bool distancePossible = true; // 0 <= distance <= kMaxTripDistance
     bool speedWithinLimit = true;
     int averageSpeed = 0; // Durchschnitt, when the speed check ran
-    bool vonPresent = true;
-    bool nachPresent = true;
-    bool zweckPresent = true;
+    bool startPresent = true;
+    bool destinationPresent = true;
+    bool purposePresent = true;
 
     bool accepted() const {
         return departureCode == 0 && arrivalCode == 0 && kmPresent && distancePossible &&
-               speedWithinLimit && vonPresent && nachPresent && zweckPresent;
+               speedWithinLimit && startPresent && destinationPresent && purposePresent;
     }
 };
 

@@ -20,23 +20,23 @@ void refuse(platform::UserDialogs& dialogs, const QString& message) {
 
 struct ListIds {
     int start = 0;
-    int ziel = 0;
-    int zweck = 0;
-    int kategorie = 0;
-    int fahrer = 0;
+    int destination = 0;
+    int purpose = 0;
+    int category = 0;
+    int driver = 0;
 };
 
 // Runs whatever the checks found, so that a typed name stays in its list
 // even when the save is refused.
 ListIds resolveNames(TripStore& store, const TripSnapshot& s, const TripCheckResult& check) {
     ListIds ids;
-    if (check.vonPresent)
-        ids.start = store.idOfName(NameList::Orte, s.fields.von);
-    if (check.nachPresent)
-        ids.ziel = store.idOfName(NameList::Orte, s.fields.nach);
-    ids.zweck = store.idOfName(NameList::Zweck, s.fields.zweck);
-    ids.kategorie = store.idOfName(NameList::Kategorie, s.kategorie);
-    ids.fahrer = store.idOfName(NameList::Fahrer, s.fahrer);
+    if (check.startPresent)
+        ids.start = store.idOfName(NameList::Orte, s.fields.start);
+    if (check.destinationPresent)
+        ids.destination = store.idOfName(NameList::Orte, s.fields.destination);
+    ids.purpose = store.idOfName(NameList::Zweck, s.fields.purpose);
+    ids.category = store.idOfName(NameList::Kategorie, s.category);
+    ids.driver = store.idOfName(NameList::Fahrer, s.driver);
     return ids;
 }
 
@@ -67,20 +67,20 @@ SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
         return SaveOutcome{false, refusal->focusField, 0};
     }
 
-    const int art = int(f.kind) + 1;
+    const int kindId = int(f.kind) + 1;
     LogbookEntry entry;
     entry.vehicleId = s.vehicleId;
-    entry.abDat = check.departure;
-    entry.anDat = check.arrival;
-    entry.kmAb = check.departureKm;
-    entry.kmAn = check.arrivalKm;
+    entry.departure = check.departure;
+    entry.arrival = check.arrival;
+    entry.departureKm = check.departureKm;
+    entry.arrivalKm = check.arrivalKm;
     entry.start = ids.start;
-    entry.ziel = ids.ziel;
-    entry.art = art;
-    entry.zweck = ids.zweck;
-    entry.kategorie = ids.kategorie;
-    entry.fahrer = ids.fahrer;
-    entry.bemerkung = s.bemerkung;
+    entry.destination = ids.destination;
+    entry.kind = kindId;
+    entry.purpose = ids.purpose;
+    entry.category = ids.category;
+    entry.driver = ids.driver;
+    entry.remark = s.remark;
 
     bool duplicateStandardTrip = false;
     bool alreadySaved = false;
@@ -94,10 +94,10 @@ SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
         if (f.cardMode && !store.markRawTripProcessed(s.rawTrip->id)) {
             alreadySaved = true; // rolled back when the transaction goes out of scope
         } else {
-            if (s.stammfahrt && !f.von.isEmpty()) {
+            if (s.standardTrip && !f.start.isEmpty()) {
                 // The distance of the readings, as the entry stores it.
-                const StandardTrip trip{ids.start, ids.ziel,      int(check.distance),
-                                        ids.zweck, ids.kategorie, art};
+                const StandardTrip trip{ids.start,   ids.destination, int(check.distance),
+                                        ids.purpose, ids.category,    kindId};
                 duplicateStandardTrip = StammfahrtVorhanden(connection, trip);
                 if (!duplicateStandardTrip)
                     insertStandardTrip(connection, trip);

@@ -29,10 +29,10 @@ struct RawTripRef {
 struct TripSnapshot {
     TripFields fields;                 // EAbfahrt, Kalender, EAnkunft(+enabled), cbVon, Cbnach,
                                        // EkmStand, Ekm, Cbzweck, RGFahrtart, gCardMode
-    QString kategorie;                 // CbKategorie text
-    QString fahrer;                    // CbFahrer text
-    QString bemerkung;                 // MBemerkungen text (may hold many lines)
-    bool stammfahrt = false;           // cbxStammfahrt checked
+    QString category;                  // CbKategorie text
+    QString driver;                    // CbFahrer text
+    QString remark;                    // MBemerkungen text (may hold many lines)
+    bool standardTrip = false;         // cbxStammfahrt checked
     std::optional<RawTripRef> rawTrip; // card mode: the current raw trip; none when the
                                        // grid holds no raw trip
     QDateTime lastArrival;             // gLastArrival as a date-time

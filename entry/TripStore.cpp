@@ -52,13 +52,13 @@ int TripStore::idOfName(NameList list, const QString& name) {
 
 qint64 TripStore::insertEntry(const LogbookEntry& e) {
     // Never Null: the evaluation's remark filters match no Null.
-    const QString remark = e.bemerkung.isNull() ? QStringLiteral("") : e.bemerkung;
+    const QString remark = e.remark.isNull() ? QStringLiteral("") : e.remark;
     m_connection.exec(
         QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
                        "Zweck, Kategorie, Fahrer, Bemerkung) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {e.vehicleId, e.abDat, e.anDat, e.kmAb, e.kmAn, e.start, e.ziel, e.art, e.zweck,
-         e.kategorie, e.fahrer, remark});
+        {e.vehicleId, e.departure, e.arrival, e.departureKm, e.arrivalKm, e.start, e.destination,
+         e.kind, e.purpose, e.category, e.driver, remark});
     return m_connection.lastInsertId();
 }
 

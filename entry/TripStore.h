@@ -14,17 +14,17 @@ enum class NameList { Orte, Zweck, Kategorie, Fahrer };
 // The row one save writes to T_vemo.
 struct LogbookEntry {
     int vehicleId = 0; // KFZ (gCurrentVehicleID)
-    QDateTime abDat;   // departure value
-    QDateTime anDat;   // arrival value
-    int kmAb = 0;      // departure reading
-    int kmAn = 0;      // arrival reading
+    QDateTime departure; // departure value
+    QDateTime arrival;   // arrival value
+    int departureKm = 0; // departure reading
+    int arrivalKm = 0;   // arrival reading
     int start = 0;     // T_Orte.ID of the start place
-    int ziel = 0;      // T_Orte.ID of the destination
-    int art = 0;       // T_ART.ID 1 to 4
-    int zweck = 0;     // T_Zweck.ID
-    int kategorie = 0; // T_Kategorie.ID
-    int fahrer = 0;    // T_Fahrer.ID
-    QString bemerkung; // stored as the empty text when empty, never Null
+    int destination = 0; // T_Orte.ID of the destination
+    int kind = 0;        // T_ART.ID 1 to 4
+    int purpose = 0;     // T_Zweck.ID
+    int category = 0;    // T_Kategorie.ID
+    int driver = 0;      // T_Fahrer.ID
+    QString remark;      // stored as the empty text when empty, never Null
 };
 
 class TripStore {

@@ -110,9 +110,9 @@ bool TF_AuswertungVeMo::eventFilter(QObject* watched, QEvent* event) {
             QApplication::focusWidget() != btAnzeigen) {
             guarded([&] {
                 if (edit == eKMAbf)
-                    kmExit(eKMAbf, filter.gFilterKmFrom, kKmFromNone);
+                    kmExit(eKMAbf, m_filter.gFilterKmFrom, kKmFromNone);
                 else
-                    kmExit(eKMAnk, filter.gFilterKmTo, kKmToNone);
+                    kmExit(eKMAnk, m_filter.gFilterKmTo, kKmToNone);
             });
         } else if (event->type() == QEvent::MouseButtonRelease) {
             // A click selects the whole content (eKMAbfClick, eKMAnkClick).
@@ -184,7 +184,7 @@ void TF_AuswertungVeMo::FillComboBox() {
         const QSignalBlocker blocker(cbFahrzeug);
         cbFahrzeug->setCurrentIndex(current > 0 ? current : 0);
     }
-    filter.gFilterVehicle = chosenId(cbFahrzeug);
+    m_filter.gFilterVehicle = chosenId(cbFahrzeug);
 
     fillList(cbFahrer, DriverEntries(c));
     fillList(cbZweck, PurposeEntries(c));
@@ -197,7 +197,7 @@ void TF_AuswertungVeMo::FillComboBox() {
 }
 
 void TF_AuswertungVeMo::ClrFilter() {
-    ClearFilter(filter, today(), SampleVehicleIncluded(*gConnection));
+    ClearFilter(m_filter, today(), SampleVehicleIncluded(*gConnection));
     {
         const QSignalBlocker from(dtpAbDat), to(dtpAnDat);
         dtpAbDat->setDate(kStartPickerDate);
@@ -229,9 +229,9 @@ void TF_AuswertungVeMo::comboChange(QComboBox* box, std::optional<int>& fragment
 
 void TF_AuswertungVeMo::cbBemerkungChange() {
     const QString text = cbBemerkung->currentText();
-    filter.gFilterRemark = text == kAlle                  ? RemarkChoice::Any
-                           : text == QStringLiteral("ja") ? RemarkChoice::Present
-                                                          : RemarkChoice::Empty;
+    m_filter.gFilterRemark = text == kAlle                  ? RemarkChoice::Any
+                             : text == QStringLiteral("ja") ? RemarkChoice::Present
+                                                            : RemarkChoice::Empty;
 }
 
 // eKMAbfExit, eKMAnkExit: a bound that is not a whole number is refused and
@@ -251,7 +251,7 @@ bool TF_AuswertungVeMo::kmExit(QLineEdit* edit, int& bound, int emptyValue) {
 void TF_AuswertungVeMo::cbxAbDatClick() {
     if (!cbxAbDat->isChecked()) {
         dtpAbDat->setEnabled(false);
-        filter.gFilterDateFrom = kNoStartDate;
+        m_filter.gFilterDateFrom = kNoStartDate;
         return;
     }
     dtpAbDat->setEnabled(true);
@@ -261,7 +261,7 @@ void TF_AuswertungVeMo::cbxAbDatClick() {
 void TF_AuswertungVeMo::cbxAnDatClick() {
     if (!cbxAnDat->isChecked()) {
         dtpAnDat->setEnabled(false);
-        filter.gFilterDateTo = today();
+        m_filter.gFilterDateTo = today();
         return;
     }
     dtpAnDat->setEnabled(true);
@@ -275,7 +275,7 @@ void TF_AuswertungVeMo::dtpAbDatCloseUp() {
         const QSignalBlocker blocker(dtpAbDat);
         dtpAbDat->setDate(dtpAnDat->date());
     }
-    filter.gFilterDateFrom = dtpAbDat->date();
+    m_filter.gFilterDateFrom = dtpAbDat->date();
 }
 
 void TF_AuswertungVeMo::dtpAnDatCloseUp() {
@@ -283,7 +283,7 @@ void TF_AuswertungVeMo::dtpAnDatCloseUp() {
         const QSignalBlocker blocker(dtpAnDat);
         dtpAnDat->setDate(dtpAbDat->date());
     }
-    filter.gFilterDateTo = dtpAnDat->date();
+    m_filter.gFilterDateTo = dtpAnDat->date();
 }
 
 // RBFahrtenClick, RBFahrerClick, RBFahrzeugClick: the driver views use only
@@ -298,11 +298,11 @@ void TF_AuswertungVeMo::viewChosen() {
 
 void TF_AuswertungVeMo::btAnzeigenClick() {
     // Checks the user can correct come before any database work.
-    if (!kmExit(eKMAbf, filter.gFilterKmFrom, kKmFromNone) ||
-        !kmExit(eKMAnk, filter.gFilterKmTo, kKmToNone))
+    if (!kmExit(eKMAbf, m_filter.gFilterKmFrom, kKmFromNone) ||
+        !kmExit(eKMAnk, m_filter.gFilterKmTo, kKmToNone))
         return;
     if (!cbxAnDat->isChecked())
-        filter.gFilterDateTo = today();
+        m_filter.gFilterDateTo = today();
     btExport->setEnabled(bool(m_printPreview));
     gDateFromText = cbxAbDat->isChecked() ? db::datetext::dateText(dtpAbDat->date())
                                           : QStringLiteral("1.1.2002");
@@ -386,7 +386,7 @@ void TF_AuswertungVeMo::showDriverView() {
         SGFahrer->show();
         m_driverViews->TabFahrer(*this);
     } else if (cbxAbDat->isChecked() && cbxAnDat->isChecked() &&
-               filter.gFilterDateFrom == filter.gFilterDateTo) {
+               m_filter.gFilterDateFrom == m_filter.gFilterDateTo) {
         gEvalView = DriverOneDay;
         setResultWidth(940);
         sgFahrten->show();
@@ -406,7 +406,7 @@ void TF_AuswertungVeMo::showVehicleView() {
 }
 
 void TF_AuswertungVeMo::TabFahrten() {
-    gTripSql = TripReportQuery(filter);
+    gTripSql = TripReportQuery(m_filter);
     TF_ProgressBar progress(this);
     progress.start();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -414,7 +414,7 @@ void TF_AuswertungVeMo::TabFahrten() {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     try {
-        m_trips->fill(*gConnection, filter,
+        m_trips->fill(*gConnection, m_filter,
                       [&](qint64 rows, qint64 total) { progress.setProgress(rows, total); });
     } catch (...) {
         // The rows read so far stay listed and counted.

@@ -71,7 +71,7 @@ public:
     bool expanded() const;
 
     // State read by the driver views and the reports.
-    evaluation::TripFilter filter;
+    const evaluation::TripFilter& filter() const { return m_filter; }
     QString gDateFromText; // the date range as shown in report headings
     QString gDateToText;
     int gEvalView = TripList;
@@ -154,6 +154,7 @@ private:
 
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
+    evaluation::TripFilter m_filter;
     evaluation::TripListModel* m_trips = nullptr;
     TF_Details* m_details = nullptr;
     QWidget* m_results = nullptr;

@@ -257,13 +257,13 @@ void TF_AuswertungVeMo::connectHandlers() {
         connect(box, &QComboBox::currentIndexChanged, this,
                 [this, box, &fragment](int) { guarded([&] { comboChange(box, fragment); }); });
     };
-    onChange(cbVon, filter.gFilterFrom);
-    onChange(cbNach, filter.gFilterTo);
-    onChange(cbFahrzeug, filter.gFilterVehicle);
-    onChange(cbFahrer, filter.gFilterDriver);
-    onChange(cbZweck, filter.gFilterPurpose);
-    onChange(cbKategorie, filter.gFilterCategory);
-    onChange(cbArt, filter.gFilterKind);
+    onChange(cbVon, m_filter.gFilterFrom);
+    onChange(cbNach, m_filter.gFilterTo);
+    onChange(cbFahrzeug, m_filter.gFilterVehicle);
+    onChange(cbFahrer, m_filter.gFilterDriver);
+    onChange(cbZweck, m_filter.gFilterPurpose);
+    onChange(cbKategorie, m_filter.gFilterCategory);
+    onChange(cbArt, m_filter.gFilterKind);
     connect(cbBemerkung, &QComboBox::currentIndexChanged, this,
             [this](int) { guarded([&] { cbBemerkungChange(); }); });
 

@@ -211,9 +211,9 @@ void TF_Details::FormShow() {
     Cbnach->setEditText(m_cells[cNach]);
     EkmStand->setText(m_cells[cKmAnk]);
     bool departureOk = false, arrivalOk = false;
-    const int kmAb = m_cells[cKmAbf].toInt(&departureOk);
-    const int kmAn = m_cells[cKmAnk].toInt(&arrivalOk);
-    Ekm->setText(departureOk && arrivalOk ? QString::number(kmAn - kmAb) : QString());
+    const int departureKm = m_cells[cKmAbf].toInt(&departureOk);
+    const int arrivalKm = m_cells[cKmAnk].toInt(&arrivalOk);
+    Ekm->setText(departureOk && arrivalOk ? QString::number(arrivalKm - departureKm) : QString());
     Cbzweck->setEditText(m_cells[cZweck]);
     CbKategorie->setEditText(m_cells[cKategorie]);
     CbFahrer->addItem(m_cells[cFahrer]);

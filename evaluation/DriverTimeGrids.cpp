@@ -17,9 +17,9 @@ using namespace evaluation;
 
 DriverTimeRange rangeOf(const TF_AuswertungVeMo& form) {
     DriverTimeRange range;
-    range.from = QDateTime(form.filter.gFilterDateFrom, QTime(0, 0));
-    if (form.filter.gFilterDateTo.isValid())
-        range.to = QDateTime(form.filter.gFilterDateTo, QTime(23, 59, 59));
+    range.from = QDateTime(form.filter().gFilterDateFrom, QTime(0, 0));
+    if (form.filter().gFilterDateTo.isValid())
+        range.to = QDateTime(form.filter().gFilterDateTo, QTime(23, 59, 59));
     return range;
 }
 
@@ -63,15 +63,15 @@ void DriverTimeGrids::TabFahrer(TF_AuswertungVeMo& form) {
 
 void DriverTimeGrids::Tab1Fahrer(TF_AuswertungVeMo& form) {
     startGrid(form.SGFahrerTab, driverDaysHeadings(), driverDaysWidths());
-    if (form.filter.gFilterDriver)
-        driverDaysTable(*gConnection, *form.filter.gFilterDriver, rangeOf(form),
+    if (form.filter().gFilterDriver)
+        driverDaysTable(*gConnection, *form.filter().gFilterDriver, rangeOf(form),
                         appendTo(form.SGFahrerTab));
 }
 
 void DriverTimeGrids::TabTagFahrer(TF_AuswertungVeMo& form) {
     QStandardItemModel* table = tableOn(form, oneDayHeadings(), oneDayWidths());
-    if (form.filter.gFilterDriver)
-        driverDayTable(*gConnection, *form.filter.gFilterDriver, form.filter.gFilterDateFrom,
+    if (form.filter().gFilterDriver)
+        driverDayTable(*gConnection, *form.filter().gFilterDriver, form.filter().gFilterDateFrom,
                        appendTo(table));
 }
 
@@ -80,8 +80,8 @@ void DriverTimeGrids::TabFahrzeuge(TF_AuswertungVeMo& form) {
     QStandardItemModel* table = tableOn(form, vehicleKmHeadings(), widths);
     VehicleKmFilter filter;
     filter.range = rangeOf(form);
-    filter.vehicleId = form.filter.gFilterVehicle;
-    filter.includeSampleVehicle = !form.filter.gFilterSample;
+    filter.vehicleId = form.filter().gFilterVehicle;
+    filter.includeSampleVehicle = !form.filter().gFilterSample;
     const std::vector<VehicleKm> rows = vehicleKm(*gConnection, filter);
     const RowSink append = appendTo(table);
     for (const VehicleKm& row : rows)

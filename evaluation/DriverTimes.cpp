@@ -64,7 +64,7 @@ DriverTotals totalsOf(const std::vector<TimedTrip>& tripsByDeparture) {
     for (const TimedTrip& trip : tripsByDeparture) {
         ++totals.count;
         totals.driving += trip.arrival - trip.departure;
-        totals.km += trip.kmTo - trip.kmFrom;
+        totals.km += trip.arrivalKm - trip.departureKm;
         if (previous && dayOf(previous->arrival) == dayOf(trip.departure))
             totals.standing += trip.departure - previous->arrival;
         previous = &trip;
@@ -126,11 +126,11 @@ std::vector<QStringList> oneDayRows(const std::vector<DayTableTrip>& tripsByDepa
                             QString(), QString()});
         }
         const qint64 duration = trip.arrival - trip.departure;
-        const qint64 distance = trip.kmTo - trip.kmFrom;
+        const qint64 distance = trip.arrivalKm - trip.departureKm;
         rows.push_back({clockText(departure), clockText(secondOfDay(trip.arrival)), trip.vehicle,
-                        trip.from, trip.to, QString::number(trip.kmFrom),
-                        QString::number(trip.kmTo), QString::number(distance), clockText(duration),
-                        trip.purpose, trip.kind, trip.remark});
+                        trip.from, trip.to, QString::number(trip.departureKm),
+                        QString::number(trip.arrivalKm), QString::number(distance),
+                        clockText(duration), trip.purpose, trip.kind, trip.remark});
         km += distance;
         driving += duration;
         previousArrival = secondOfDay(trip.arrival) / 60 * 60;

@@ -15,8 +15,8 @@ namespace evaluation {
 struct TimedTrip {
     qint64 departure = 0; // seconds, wall clock
     qint64 arrival = 0;
-    qint64 kmFrom = 0;
-    qint64 kmTo = 0;
+    qint64 departureKm = 0;
+    qint64 arrivalKm = 0;
 };
 
 constexpr qint64 kSecondsPerDay = 86400;
@@ -57,8 +57,8 @@ struct DayTotals {
 struct DayTableTrip {
     qint64 departure = 0;
     qint64 arrival = 0;
-    qint64 kmFrom = 0;
-    qint64 kmTo = 0;
+    qint64 departureKm = 0;
+    qint64 arrivalKm = 0;
     QString vehicle, from, to, purpose, kind, remark;
 };
 

@@ -12,12 +12,12 @@ using report::Item;
 
 // Entries of this kind stay off the list.
 bool isListed(const TripReportRow& row) {
-    return row.art != QStringLiteral("n");
+    return row.kind != QStringLiteral("n");
 }
 
 // The list leaves the date cells empty for the placeholder arrival date.
 bool hasDateCells(const TripReportRow& row) {
-    return row.anDat.date() != QDate(2002, 1, 1);
+    return row.arrival.date() != QDate(2002, 1, 1);
 }
 
 QString dayText(const QDate& date) {
@@ -184,52 +184,52 @@ std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const 
                                   .arg(QString::fromLatin1(name)));
         return i;
     };
-    const int abDat = index("AbDat"), anDat = index("AnDat"), kmAb = index("km_Ab"),
-              kmAn = index("km_An"), bemerkung = index("Bemerkung"), art = index("Art"),
-              zweck = index("Zweck"), start = index("Start"), ziel = index("Ziel"),
-              kfz = index("KFZ"), fahrer = index("Fahrer"), kategorie = index("Kategorie");
+    const int departure = index("AbDat"), arrival = index("AnDat"), departureKm = index("km_Ab"),
+              arrivalKm = index("km_An"), remark = index("Bemerkung"), kind = index("Art"),
+              purpose = index("Zweck"), start = index("Start"), destination = index("Ziel"),
+              vehicle = index("KFZ"), driver = index("Fahrer"), category = index("Kategorie");
     std::vector<TripReportRow> rows;
     while (statement.step()) {
         TripReportRow row;
-        row.abDat = statement.field(abDat).asDateTime();
-        row.anDat = statement.field(anDat).asDateTime();
-        row.kmAb = statement.field(kmAb).asInt64();
-        row.kmAn = statement.field(kmAn).asInt64();
-        row.bemerkung = statement.field(bemerkung).asString();
-        row.art = statement.field(art).asString();
-        row.zweck = statement.field(zweck).asString();
+        row.departure = statement.field(departure).asDateTime();
+        row.arrival = statement.field(arrival).asDateTime();
+        row.departureKm = statement.field(departureKm).asInt64();
+        row.arrivalKm = statement.field(arrivalKm).asInt64();
+        row.remark = statement.field(remark).asString();
+        row.kind = statement.field(kind).asString();
+        row.purpose = statement.field(purpose).asString();
         row.start = statement.field(start).asString();
-        row.ziel = statement.field(ziel).asString();
-        row.kfz = statement.field(kfz).asString();
-        row.fahrer = statement.field(fahrer).asString();
-        row.kategorie = statement.field(kategorie).asString();
+        row.destination = statement.field(destination).asString();
+        row.vehicle = statement.field(vehicle).asString();
+        row.driver = statement.field(driver).asString();
+        row.category = statement.field(category).asString();
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
 QStringList tripReportTexts(const TripReportRow& row) {
-    return {db::datetext::toDisplay(row.abDat),
-            db::datetext::toDisplay(row.anDat),
+    return {db::datetext::toDisplay(row.departure),
+            db::datetext::toDisplay(row.arrival),
             row.start,
-            row.ziel,
-            QString::number(row.kmAb),
-            QString::number(row.kmAn),
-            row.kfz,
-            row.fahrer,
-            row.kategorie,
-            row.zweck,
-            row.art,
-            row.bemerkung};
+            row.destination,
+            QString::number(row.departureKm),
+            QString::number(row.arrivalKm),
+            row.vehicle,
+            row.driver,
+            row.category,
+            row.purpose,
+            row.kind,
+            row.remark};
 }
 
 KindTotals tripKindTotals(const std::vector<TripReportRow>& rows) {
     KindTotals totals;
     for (const TripReportRow& row : rows) {
-        if (!isListed(row) || row.art.isEmpty())
+        if (!isListed(row) || row.kind.isEmpty())
             continue;
-        const qint64 km = row.kmAn - row.kmAb;
-        switch (row.art.front().unicode()) {
+        const qint64 km = row.arrivalKm - row.departureKm;
+        switch (row.kind.front().unicode()) {
         case 'U':
             totals.unassigned += km;
             break;
@@ -257,7 +257,7 @@ QString tripDateText(const TripReportInput& input) {
     } else {
         for (const TripReportRow& row : input.rows)
             if (isListed(row) && hasDateCells(row)) {
-                from = dayText(row.abDat.date());
+                from = dayText(row.departure.date());
                 break;
             }
     }
@@ -266,7 +266,7 @@ QString tripDateText(const TripReportInput& input) {
     } else {
         for (auto it = input.rows.rbegin(); it != input.rows.rend(); ++it)
             if (isListed(*it) && hasDateCells(*it)) {
-                to = dayText(it->anDat.date());
+                to = dayText(it->arrival.date());
                 break;
             }
     }

@@ -15,18 +15,18 @@ namespace evaluation {
 
 // One entry of the trip query as the printed trip list shows it.
 struct TripReportRow {
-    QDateTime abDat;
-    QDateTime anDat;
+    QDateTime departure;
+    QDateTime arrival;
     QString start;
-    QString ziel;
-    qint64 kmAb = 0;
-    qint64 kmAn = 0;
-    QString kfz;
-    QString fahrer;
-    QString kategorie;
-    QString zweck;
-    QString art; // kind abbreviation
-    QString bemerkung;
+    QString destination;
+    qint64 departureKm = 0;
+    qint64 arrivalKm = 0;
+    QString vehicle;
+    QString driver;
+    QString category;
+    QString purpose;
+    QString kind; // kind abbreviation
+    QString remark;
 };
 
 // What the printed trip list (`TQuickReport`) takes from the evaluation

@@ -80,9 +80,9 @@ void appendRow(QByteArray& out, const TripListModel& model, int row) {
     name(model.places(), t.from);
     name(model.places(), t.to);
     out.append(';');
-    appendKm(out, t.kmAb);
+    appendKm(out, t.departureKm);
     out.append(';');
-    appendKm(out, t.kmAn);
+    appendKm(out, t.arrivalKm);
     name(model.vehicles(), t.vehicle);
     name(model.drivers(), t.driver);
     name(model.purposes(), t.purpose);

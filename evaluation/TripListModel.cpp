@@ -155,8 +155,8 @@ void TripListModel::fill(db::Connection& connection, const TripFilter& filter,
             Trip t;
             t.departure = PackStoredTime(row.utf8(qAbDat));
             t.arrival = PackStoredTime(row.utf8(qAnDat));
-            t.kmAb = km(row, qKmAb);
-            t.kmAn = km(row, qKmAn);
+            t.departureKm = km(row, qKmAb);
+            t.arrivalKm = km(row, qKmAn);
             t.vehicle = qint32(row.int64(qVehicle));
             t.driver = qint32(row.int64(qDriver));
             t.purpose = qint32(row.int64(qPurpose));
@@ -170,8 +170,8 @@ void TripListModel::fill(db::Connection& connection, const TripFilter& filter,
                 t.remarkLength = quint32(remark.size());
                 remarks.append(remark);
             }
-            if (t.kmAb != kNoKm && t.kmAn != kNoKm)
-                kmTotal += qint64(t.kmAn) - t.kmAb;
+            if (t.departureKm != kNoKm && t.arrivalKm != kNoKm)
+                kmTotal += qint64(t.arrivalKm) - t.departureKm;
             trips.push_back(t);
             ids.push_back(qint32(row.int64(qId)));
         }
@@ -226,9 +226,9 @@ QString TripListModel::cellText(int row, int column) const {
     case Nach:
         return m_places.name(t.to);
     case KmAbf:
-        return kmText(t.kmAb);
+        return kmText(t.departureKm);
     case KmAnk:
-        return kmText(t.kmAn);
+        return kmText(t.arrivalKm);
     case Fahrzeug:
         return m_vehicles.name(t.vehicle);
     case Fahrer:
@@ -260,7 +260,8 @@ QByteArrayView TripListModel::remarkUtf8(int row) const {
 
 StandardTrip TripListModel::standardTrip(int row) const {
     const Trip& t = trip(row);
-    const int distance = t.kmAb == kNoKm || t.kmAn == kNoKm ? 0 : t.kmAn - t.kmAb;
+    const int distance =
+        t.departureKm == kNoKm || t.arrivalKm == kNoKm ? 0 : t.arrivalKm - t.departureKm;
     return StandardTrip{t.from, t.to, distance, t.purpose, t.category, t.kind};
 }
 

@@ -57,8 +57,8 @@ public:
     struct Trip {
         PackedTime departure = 0;
         PackedTime arrival = 0;
-        qint32 kmAb = kNoKm;
-        qint32 kmAn = kNoKm;
+        qint32 departureKm = kNoKm;
+        qint32 arrivalKm = kNoKm;
         qint32 vehicle = 0;
         qint32 driver = 0;
         qint32 purpose = 0;

@@ -228,8 +228,8 @@ void TF_Fahrer::NeuLaden() {
         w->setEnabled(true);
     for (QPushButton* b : {BtSpeichern, BtVerwerfen, BtLoeschen})
         b->setEnabled(false);
-    FSelectedId = 0;
-    FNeuModus = true;
+    m_selectedId = 0;
+    m_newMode = true;
 }
 
 void TF_Fahrer::setFieldsQuietly(const QString& name, const QString& remark) {
@@ -244,7 +244,7 @@ void TF_Fahrer::SGFahrerClick(int row) {
         return;
     setFieldsQuietly(SGFahrer->item(row, ColName)->text(),
                      SGFahrer->item(row, ColRemark)->data(Qt::UserRole).toString());
-    FSelectedId = SGFahrer->item(row, ColName)->data(Qt::UserRole).toInt();
+    m_selectedId = SGFahrer->item(row, ColName)->data(Qt::UserRole).toInt();
     mBemerkung->setEnabled(true);
     BtVerwerfen->setEnabled(true);
     BtNeu->setEnabled(true);
@@ -254,19 +254,19 @@ void TF_Fahrer::SGFahrerClick(int row) {
         BtLoeschen->setEnabled(true);
         EName->setEnabled(true);
     }
-    FNeuModus = false;
+    m_newMode = false;
 }
 
 void TF_Fahrer::ENameChange() {
     BtVerwerfen->setEnabled(true);
     BtNeu->setEnabled(true);
     BtLoeschen->setEnabled(false);
-    BtSpeichern->setEnabled(!FNeuModus);
+    BtSpeichern->setEnabled(!m_newMode);
 }
 
 void TF_Fahrer::mBemerkungChange() {
     BtVerwerfen->setEnabled(true);
-    BtSpeichern->setEnabled(!FNeuModus);
+    BtSpeichern->setEnabled(!m_newMode);
 }
 
 void TF_Fahrer::BtVerwerfenClick() {
@@ -275,8 +275,8 @@ void TF_Fahrer::BtVerwerfenClick() {
         b->setEnabled(false);
     BtNeu->setEnabled(true);
     SGFahrer->clearSelection();
-    FSelectedId = 0;
-    FNeuModus = true;
+    m_selectedId = 0;
+    m_newMode = true;
 }
 
 // Shows why a change was refused. A name to correct keeps the fields and
@@ -308,18 +308,18 @@ void TF_Fahrer::BtNeuClick() {
 }
 
 void TF_Fahrer::BtSpeichernClick() {
-    if (FNeuModus || FSelectedId == 0)
+    if (m_newMode || m_selectedId == 0)
         return;
-    finish(masterdata::updateDriver(*gConnection, FSelectedId, EName->text(),
+    finish(masterdata::updateDriver(*gConnection, m_selectedId, EName->text(),
                                     mBemerkung->toPlainText()));
 }
 
 void TF_Fahrer::BtLoeschenClick() {
-    if (FNeuModus || FSelectedId == 0)
+    if (m_newMode || m_selectedId == 0)
         return;
     if (!m_dialogs.question(kAskDelete, kAttention, platform::Icon::Warning, true))
         return;
-    finish(masterdata::deleteDriver(*gConnection, FSelectedId));
+    finish(masterdata::deleteDriver(*gConnection, m_selectedId));
 }
 
 void TF_Fahrer::BtSchliessenClick() {

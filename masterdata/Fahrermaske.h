@@ -27,7 +27,7 @@ public:
     void NeuLaden();
 
     // True while the fields describe a driver still to be created.
-    bool newEntryMode() const { return FNeuModus; }
+    bool newEntryMode() const { return m_newMode; }
 
     QPushButton* BtNeu = nullptr;
     QPushButton* BtSpeichern = nullptr;
@@ -62,7 +62,7 @@ private:
     void BtSchliessenClick();
 
     platform::UserDialogs& m_dialogs;
-    bool FNeuModus = true;
-    int FSelectedId = 0;          // the driver whose row was selected (edit mode)
+    bool m_newMode = true;
+    int m_selectedId = 0;         // the driver whose row was selected (edit mode)
     bool m_leftForDialog = false; // last deactivation went to a dialog box
 };

@@ -256,7 +256,7 @@ bool TF_KFZ::eventFilter(QObject* watched, QEvent* event) {
 void TF_KFZ::FormActivate() {
     lowerEarliestDate();
     if (cbKFZ->currentIndex() >= 0)
-        FRememberedVehicle = cbKFZ->currentText();
+        m_rememberedVehicle = cbKFZ->currentText();
     fillVehicleList();
     dtpInspDat->setEnabled(true);
     Einlesen();
@@ -295,9 +295,9 @@ void TF_KFZ::setInspectionDate(const QDate& date) {
 
 void TF_KFZ::Einlesen() {
     if (cbKFZ->currentIndex() < 0 && cbKFZ->count() > 0) {
-        const int remembered = FRememberedVehicle.isEmpty()
+        const int remembered = m_rememberedVehicle.isEmpty()
                                    ? -1
-                                   : cbKFZ->findText(FRememberedVehicle, Qt::MatchExactly);
+                                   : cbKFZ->findText(m_rememberedVehicle, Qt::MatchExactly);
         cbKFZ->setCurrentIndex(remembered >= 0 ? remembered : 0);
     }
     const int i = shownIndex();
@@ -315,7 +315,7 @@ void TF_KFZ::Einlesen() {
     const int method = gVehicleInputMethods[i];
     eKMStand->setText(QString::number(gVehicleKm[i]));
     cbEingabeart->setCurrentIndex(method);
-    BtEichen->setVisible(method == kCardInput && FCardListEditor);
+    BtEichen->setVisible(method == kCardInput && m_cardListEditor);
     EFahrzeug_ID->setText(gVehicleDeviceIDs[i] < 0 || method == kManualInput
                               ? QString()
                               : QString::number(gVehicleDeviceIDs[i]));
@@ -394,7 +394,7 @@ void TF_KFZ::kmFormat() {
 }
 
 void TF_KFZ::enableCardListEditor() {
-    FCardListEditor = true;
+    m_cardListEditor = true;
     const int i = shownIndex();
     BtEichen->setVisible(i >= 0 && gVehicleInputMethods[i] == kCardInput);
 }
@@ -402,7 +402,7 @@ void TF_KFZ::enableCardListEditor() {
 void TF_KFZ::vehicleCreated(const QString& name) {
     if (!isVisible())
         return; // the next activation after the main window's reload shows it
-    FRememberedVehicle = name;
+    m_rememberedVehicle = name;
     Reload();
 }
 
@@ -489,7 +489,7 @@ void TF_KFZ::BtSpeichernClick() {
         inspectionDate = db::datetext::dateText(dtpInspDat->date());
     }
     TDataBase(m_clock).UpdateInspection(gVehicleIDs[i], inspectionKm, inspectionDate);
-    FRememberedVehicle = cbKFZ->currentText();
+    m_rememberedVehicle = cbKFZ->currentText();
     Reload();
 }
 

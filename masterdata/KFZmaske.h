@@ -98,6 +98,6 @@ private:
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
     masterdata::ActivationTracker m_activation;
-    QString FRememberedVehicle;
-    bool FCardListEditor = false;
+    QString m_rememberedVehicle;
+    bool m_cardListEditor = false;
 };

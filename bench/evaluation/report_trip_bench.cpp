@@ -35,20 +35,20 @@ std::vector<evaluation::TripReportRow> rows() {
     const QDateTime first(QDate(2020, 1, 1), QTime(7, 0));
     for (int i = 0; i < kEntries; ++i) {
         evaluation::TripReportRow row;
-        row.abDat = first.addSecs(qint64(i) * 4 * 3600);
-        row.anDat = row.abDat.addSecs(2700);
+        row.departure = first.addSecs(qint64(i) * 4 * 3600);
+        row.arrival = row.departure.addSecs(2700);
         row.start = QStringLiteral("Köln, Hauptstraße %1").arg(i % 200);
-        row.ziel = QStringLiteral("Düsseldorf, Königsallee %1").arg(i % 150);
-        row.kmAb = 100000 + i * 40;
-        row.kmAn = row.kmAb + 38;
-        row.kfz = QStringLiteral("K-AB %1").arg(i % 7);
-        row.fahrer = QStringLiteral("Jürgen Müller");
-        row.kategorie = QStringLiteral("Standard");
-        row.zweck = QStringLiteral("Kundenbesuch");
-        row.art = kinds[i % 4];
+        row.destination = QStringLiteral("Düsseldorf, Königsallee %1").arg(i % 150);
+        row.departureKm = 100000 + i * 40;
+        row.arrivalKm = row.departureKm + 38;
+        row.vehicle = QStringLiteral("K-AB %1").arg(i % 7);
+        row.driver = QStringLiteral("Jürgen Müller");
+        row.category = QStringLiteral("Standard");
+        row.purpose = QStringLiteral("Kundenbesuch");
+        row.kind = kinds[i % 4];
         if (i % 3 == 0)
-            row.bemerkung = QStringLiteral("Parkgebühr 4 € bezahlt; Übergabe der Unterlagen. ")
-                                .repeated(1 + i % 5);
+            row.remark = QStringLiteral("Parkgebühr 4 € bezahlt; Übergabe der Unterlagen. ")
+                             .repeated(1 + i % 5);
         result.push_back(std::move(row));
     }
     return result;

@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     }
     window.cbFahrzeug->setCurrentIndex(0); // "alle"
 
-    const evaluation::TripQuery query = evaluation::TripListQuery(window.filter);
+    const evaluation::TripQuery query = evaluation::TripListQuery(window.filter());
     sqlite3* raw = gConnection->raw();
     const qint64 expected = bareStep(raw, query); // warms the page cache
     std::printf("entries passing the filter: %lld of %d\n", (long long)expected, kEntries);

@@ -277,7 +277,7 @@ TEST_F(DatensicherungTest, WithoutDatabaseOnlyRestoreIntoTheCurrentDirectory) {
     // "Schliessen" stores nothing without a database.
     click(w.btSchliessen);
     EXPECT_FALSE(w.isVisible());
-    QDir::setCurrent(m_dir.path());
+    QDir::setCurrent(testDir.path());
     gDatabasePresent = true;
 }
 

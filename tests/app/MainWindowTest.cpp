@@ -562,15 +562,15 @@ TEST_F(MainWindowTest, LogoIsLoadedWhenPresent) {
 TEST_F(MainWindowTest, DirectoryWithoutWritePermissionReportsTheEnginesMessage) {
     releaseDatabase();
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(testDir.path(), readOnly));
     // The superuser writes into any directory, but not into an immutable one.
     const bool superuser = geteuid() == 0;
-    if (superuser && QProcess::execute("chattr", {"+i", m_dir.path()}) != 0)
+    if (superuser && QProcess::execute("chattr", {"+i", testDir.path()}) != 0)
         GTEST_SKIP() << "no way to keep the superuser from writing here";
     const auto restore = qScopeGuard([&] {
         if (superuser)
-            QProcess::execute("chattr", {"-i", m_dir.path()});
-        QFile::setPermissions(m_dir.path(), readOnly | QFileDevice::WriteOwner);
+            QProcess::execute("chattr", {"-i", testDir.path()});
+        QFile::setPermissions(testDir.path(), readOnly | QFileDevice::WriteOwner);
     });
     THauptform& w = start();
     EXPECT_EQ(ui.eKmStand->text(), "15000"); // reading needs no write

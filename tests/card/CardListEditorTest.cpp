@@ -47,17 +47,17 @@ protected:
             .writeTo(cardPath);
     }
     void TearDown() override {
-        m_window.reset();
+        instance.reset();
         ErrorReporter::setDialogs(nullptr);
         WorkDirTest::TearDown();
     }
 
     TF_Travio_Datei& window() {
-        if (!m_window) {
-            m_window = std::make_unique<TF_Travio_Datei>(dialogs, drives);
-            m_window->show();
+        if (!instance) {
+            instance = std::make_unique<TF_Travio_Datei>(dialogs, drives);
+            instance->show();
         }
-        return *m_window;
+        return *instance;
     }
     template <class T> T* child(const char* name) {
         T* widget = window().findChild<T*>(name);
@@ -89,7 +89,7 @@ protected:
     QString cardPath;
 
 private:
-    std::unique_ptr<TF_Travio_Datei> m_window;
+    std::unique_ptr<TF_Travio_Datei> instance;
 };
 
 } // namespace

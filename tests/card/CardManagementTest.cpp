@@ -49,17 +49,17 @@ protected:
         file.write(templateBytes);
     }
     void TearDown() override {
-        m_window.reset();
+        instance.reset();
         ErrorReporter::setDialogs(nullptr);
         WorkDirTest::TearDown();
     }
 
     TF_Speicherkarte& window() {
-        if (!m_window) {
-            m_window = std::make_unique<TF_Speicherkarte>(dialogs, drives);
-            m_window->show();
+        if (!instance) {
+            instance = std::make_unique<TF_Speicherkarte>(dialogs, drives);
+            instance->show();
         }
-        return *m_window;
+        return *instance;
     }
     QTableWidget* overview() { return window().findChild<QTableWidget*>("SgUebersicht"); }
     QStringList overviewRow(int row) {
@@ -100,7 +100,7 @@ protected:
     QByteArray templateBytes;
 
 private:
-    std::unique_ptr<TF_Speicherkarte> m_window;
+    std::unique_ptr<TF_Speicherkarte> instance;
 };
 
 } // namespace

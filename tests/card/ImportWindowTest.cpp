@@ -64,16 +64,16 @@ protected:
         gConnection->exec("INSERT INTO T_CF (CF, Fahrer) VALUES (?, 1)", {kCardId});
     }
     void TearDown() override {
-        m_window.reset();
+        instance.reset();
         WorkDirTest::TearDown();
     }
 
     TF_TR_V_OK& window() {
-        if (!m_window) {
-            m_window = std::make_unique<TF_TR_V_OK>(dialogs, clock, drives);
-            m_window->show();
+        if (!instance) {
+            instance = std::make_unique<TF_TR_V_OK>(dialogs, clock, drives);
+            instance->show();
         }
-        return *m_window;
+        return *instance;
     }
     template <class T> T* child(const char* name) {
         T* widget = window().findChild<T*>(name);
@@ -131,12 +131,12 @@ protected:
     QString cardPath;
 
 private:
-    std::unique_ptr<TF_TR_V_OK> m_window;
+    std::unique_ptr<TF_TR_V_OK> instance;
 };
 
 } // namespace
 
-TEST_F(ImportWindowTest, ShowsItselfAsDescribedAndKeepsItsProportions) {
+TEST_F(ImportWindowTest, ShowsTitlePathAndGridsAndKeepsItsProportions) {
     gConnection->exec("UPDATE T_Optionen SET CF_Pfad=?", {cardPath});
     TF_TR_V_OK& w = window();
     EXPECT_EQ(w.windowTitle(), "Verzeichnis prüfen und Daten einlesen");

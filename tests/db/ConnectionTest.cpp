@@ -223,7 +223,7 @@ TEST_F(ConnectionTest, ReadOnlyDirectoryReportsTheEngineMessageOnWrite) {
     // Root ignores permissions, so the attempt runs as an unprivileged user.
     gConnection = std::make_shared<db::Connection>();
     db::Connection::dropSharedHandle();
-    const QString dir = m_dir.path();
+    const QString dir = testDir.path();
     QFile::setPermissions(path(kDatabaseFileName),
                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner |

@@ -26,11 +26,12 @@ void PrintTo(const TypeAheadCase& c, std::ostream* os) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<TypeAheadCase>& info) {
-    std::string name = "Case" + std::to_string(info.index) + "_";
+    std::string text;
     for (const char* p = info.param.text; *p; ++p)
         if (std::isalnum(static_cast<unsigned char>(*p)))
-            name += *p;
-    return name + "_caret" + std::to_string(info.param.caret);
+            text += *p;
+    return "Case" + std::to_string(info.index) + "_" + (text.empty() ? "empty" : text) + "_caret" +
+           std::to_string(info.param.caret);
 }
 
 class TypeAheadTable : public ::testing::TestWithParam<TypeAheadCase> {};

@@ -1,5 +1,5 @@
-// Saving from the trip entry window: the checks, the questions and the
-// mends of the save reach the user through the real widgets.
+// Saving from the trip entry window: the checks, the long-trip question and
+// the refusals reach the user through the real widgets.
 #include "EntryWindowFixture.h"
 
 #include "entry/TripSaver.h"

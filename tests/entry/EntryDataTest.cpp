@@ -173,17 +173,17 @@ TEST_F(EntryDataTest, StandardTripsByStartPlaceOrderedByItsName) {
 
     const auto all = entry::readStandardTrips(*gConnection, std::nullopt);
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].vonName, "Büro");
-    EXPECT_EQ(all[1].vonName, "Büro");
-    EXPECT_EQ(all[2].vonName, "Zentrale");
-    EXPECT_EQ(all[0].artAbbreviation, "G");
-    EXPECT_EQ(all[1].artAbbreviation, "A");
+    EXPECT_EQ(all[0].startName, "Büro");
+    EXPECT_EQ(all[1].startName, "Büro");
+    EXPECT_EQ(all[2].startName, "Zentrale");
+    EXPECT_EQ(all[0].kindAbbreviation, "G");
+    EXPECT_EQ(all[1].kindAbbreviation, "A");
 
     const auto fromOffice = entry::readStandardTrips(*gConnection, place("Büro"));
     ASSERT_EQ(fromOffice.size(), 2u);
-    EXPECT_EQ(fromOffice[1].nachName, "Kunde A");
-    EXPECT_EQ(fromOffice[1].km, 45);
-    EXPECT_EQ(fromOffice[1].zweckName, "Lieferung");
+    EXPECT_EQ(fromOffice[1].destinationName, "Kunde A");
+    EXPECT_EQ(fromOffice[1].distance, 45);
+    EXPECT_EQ(fromOffice[1].purposeName, "Lieferung");
     EXPECT_TRUE(entry::readStandardTrips(*gConnection, place("Kunde A")).empty());
 
     EXPECT_EQ(entry::placeIdOfName(*gConnection, "Büro"), place("Büro"));

@@ -112,8 +112,8 @@ protected:
     struct Trip {
         QDateTime departure{};
         QDateTime arrival{};
-        int kmAb = 0;
-        int kmAn = 0;
+        int departureKm = 0;
+        int arrivalKm = 0;
         QString from{};
         QString to{};
         int kind = 4;
@@ -128,8 +128,8 @@ protected:
             QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, "
                            "Art, Zweck, Kategorie, Fahrer, Bemerkung) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-            {vehicle, t.departure, t.arrival, t.kmAb, t.kmAn, place(t.from), place(t.to), t.kind,
-             nameId(QStringLiteral("T_Zweck"), t.purpose),
+            {vehicle, t.departure, t.arrival, t.departureKm, t.arrivalKm, place(t.from),
+             place(t.to), t.kind, nameId(QStringLiteral("T_Zweck"), t.purpose),
              nameId(QStringLiteral("T_Kategorie"), t.category),
              nameId(QStringLiteral("T_Fahrer"), t.driver)});
     }

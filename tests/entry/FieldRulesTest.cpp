@@ -28,8 +28,8 @@ namespace {
 struct KmCase {
     const char* name;
     KmFields in;
-    const char* kmStand; // expected texts (ignored on error)
-    const char* km;
+    const char* arrivalKm; // expected texts (ignored on error)
+    const char* distance;
     const char* errorField = ""; // non-empty: input error on that field
 };
 
@@ -39,26 +39,26 @@ void expectExit(KmExitResult (*handler)(const KmFields&), const KmCase& c) {
     EXPECT_EQ(r.error, QString(c.errorField) != "");
     EXPECT_EQ(r.errorField, QString(c.errorField));
     if (r.error) {
-        EXPECT_EQ(r.kmStand, c.in.kmStand); // unchanged
-        EXPECT_EQ(r.km, c.in.km);
+        EXPECT_EQ(r.arrivalKm, c.in.arrivalKm); // unchanged
+        EXPECT_EQ(r.distance, c.in.distance);
     } else {
-        EXPECT_EQ(r.kmStand, QString(c.kmStand));
-        EXPECT_EQ(r.km, QString(c.km));
+        EXPECT_EQ(r.arrivalKm, QString(c.arrivalKm));
+        EXPECT_EQ(r.distance, QString(c.distance));
     }
 }
 
-KmFields manual(const char* stand, const char* km) {
+KmFields manual(const char* arrivalKm, const char* distance) {
     KmFields f;
-    f.kmStand = stand;
-    f.km = km;
+    f.arrivalKm = arrivalKm;
+    f.distance = distance;
     f.referenceKm = 12300;
     return f;
 }
 
-KmFields card(const char* stand, const char* km, int rawStart) {
-    KmFields f = manual(stand, km);
+KmFields card(const char* arrivalKm, const char* distance, int rawDepartureKm) {
+    KmFields f = manual(arrivalKm, distance);
     f.cardMode = true;
-    f.rawStartKm = rawStart;
+    f.rawDepartureKm = rawDepartureKm;
     return f;
 }
 
@@ -66,8 +66,8 @@ KmFields card(const char* stand, const char* km, int rawStart) {
 
 TEST(FieldRulesTest, ArrivalReadingExit) {
     KmFields locked = card("12400  ", "90  ", 12310);
-    locked.kmStandEnabled = false;
-    locked.kmEnabled = false;
+    locked.arrivalKmEnabled = false;
+    locked.distanceEnabled = false;
     const KmCase cases[] = {
         {"empty reading from the distance", manual("       ", "20  "), "12320  ", "20  "},
         {"empty reading, empty distance", manual("", ""), "", ""},
@@ -90,7 +90,7 @@ TEST(FieldRulesTest, ArrivalReadingExit) {
 
 TEST(FieldRulesTest, DistanceExit) {
     KmFields disabled = manual("12345", "7");
-    disabled.kmEnabled = false;
+    disabled.distanceEnabled = false;
     const KmCase cases[] = {
         {"distance gives the reading", manual("", "45"), "12345  ", "45  "},
         {"distance replaces a typed reading", manual("12999  ", "45  "), "12345  ", "45  "},
@@ -104,7 +104,7 @@ TEST(FieldRulesTest, DistanceExit) {
         {"card without raw trip counts from the reference",
          [] {
              KmFields f = card("12345", "", 0);
-             f.rawStartKm.reset();
+             f.rawDepartureKm.reset();
              return f;
          }(),
          "12345", "45  "},

@@ -11,14 +11,14 @@ namespace {
 // Trips with IDs 1..count, read in pages as the database would give them.
 class FakeTrips {
 public:
-    explicit FakeTrips(int count) : m_count(count) {}
+    explicit FakeTrips(int count) : total(count) {}
     entry::RawTripModel::PageReader reader() {
         return [this](const entry::RawTrip* after, int limit) {
             ++reads;
             if (failNext)
                 throw db::DbError(QStringLiteral("disk I/O error"));
             std::vector<entry::RawTrip> page;
-            for (qint64 id = after ? after->id + 1 : 1; id <= m_count && int(page.size()) < limit;
+            for (qint64 id = after ? after->id + 1 : 1; id <= total && int(page.size()) < limit;
                  ++id) {
                 entry::RawTrip trip;
                 trip.id = id;
@@ -31,7 +31,7 @@ public:
     bool failNext = false;
 
 private:
-    int m_count;
+    int total;
 };
 
 std::vector<qint64> ids(const entry::RawTripModel& model) {

@@ -15,14 +15,14 @@ const QDateTime kLastArrival = wallClock(kDay, QTime(7, 45));
 // A business trip typed by hand that passes every check.
 TripFields manualTrip() {
     TripFields f;
-    f.abfahrt = "08:00";
-    f.kalender = kDay;
-    f.ankunft = "09:30";
-    f.von = "Büro";
-    f.nach = "Kunde";
-    f.kmStand = "12345  ";
-    f.km = "45  ";
-    f.zweck = "Besuch";
+    f.departureTime = "08:00";
+    f.date = kDay;
+    f.arrivalTime = "09:30";
+    f.start = "Büro";
+    f.destination = "Kunde";
+    f.arrivalKm = "12345  ";
+    f.distance = "45  ";
+    f.purpose = "Besuch";
     f.kind = TripKind::Geschaeftlich;
     f.departureKm = 12300;
     return f;
@@ -32,8 +32,8 @@ TripFields manualTrip() {
 TripFields cardTrip() {
     TripFields f = manualTrip();
     f.cardMode = true;
-    f.ankunftEnabled = false;
-    f.von = kNoInformation;
+    f.arrivalTimeEnabled = false;
+    f.start = kNoInformation;
     return f;
 }
 
@@ -53,8 +53,8 @@ struct Case {
 };
 
 void at(TripFields& f, const char* dep, const char* arr) {
-    f.abfahrt = dep;
-    f.ankunft = arr;
+    f.departureTime = dep;
+    f.arrivalTime = arr;
 }
 
 const std::vector<Case>& cases() {
@@ -68,40 +68,43 @@ const std::vector<Case>& cases() {
          {10, 100},
          std::nullopt,
          wallClock(kDay, QTime(9, 30))},
-        {"departure hours out of range", [](TripFields& f) { f.abfahrt = "24:00"; }, 1, 0, kRange,
+        {"departure hours out of range", [](TripFields& f) { f.departureTime = "24:00"; }, 1, 0,
+         kRange, "EAbfahrt"},
+        {"departure minutes out of range", [](TripFields& f) { f.departureTime = "10:60"; }, 1, 0,
+         kRange, "EAbfahrt"},
+        {"departure letters", [](TripFields& f) { f.departureTime = "ab:cd"; }, 1, 0, kRange,
          "EAbfahrt"},
-        {"departure minutes out of range", [](TripFields& f) { f.abfahrt = "10:60"; }, 1, 0, kRange,
+        {"departure partial", [](TripFields& f) { f.departureTime = "12:  "; }, 1, 0, kRange,
          "EAbfahrt"},
-        {"departure letters", [](TripFields& f) { f.abfahrt = "ab:cd"; }, 1, 0, kRange, "EAbfahrt"},
-        {"departure partial", [](TripFields& f) { f.abfahrt = "12:  "; }, 1, 0, kRange, "EAbfahrt"},
-        {"departure before last arrival", [](TripFields& f) { f.abfahrt = "07:44"; }, 2, 0,
+        {"departure before last arrival", [](TripFields& f) { f.departureTime = "07:44"; }, 2, 0,
          "Die Abfahrtszeit liegt vor der letzten Fahrt.", "EAbfahrt"},
-        {"departure equals last arrival", [](TripFields& f) { f.abfahrt = "07:45"; }, 0, 0, "", ""},
-        {"departure on an earlier day", [](TripFields& f) { f.kalender = kDay.addDays(-1); }, 2, 0,
+        {"departure equals last arrival", [](TripFields& f) { f.departureTime = "07:45"; }, 0, 0,
+         "", ""},
+        {"departure on an earlier day", [](TripFields& f) { f.date = kDay.addDays(-1); }, 2, 0,
          "Die Abfahrtszeit liegt vor der letzten Fahrt.", "EAbfahrt"},
         {"departure missing on a private trip",
          [](TripFields& f) {
-             f.abfahrt = "  :  ";
+             f.departureTime = "  :  ";
              f.kind = TripKind::Privat;
          },
          3, 0, "Sie müssen die Abfahrtszeit ausfüllen.", "EAbfahrt"},
         {"departure missing outranks every later failure",
          [](TripFields& f) {
-             f.abfahrt = ":";
-             f.ankunft = "__:__";
-             f.von = kNoInformation;
-             f.kmStand = "";
+             f.departureTime = ":";
+             f.arrivalTime = "__:__";
+             f.start = kNoInformation;
+             f.arrivalKm = "";
          },
          3, 3, "Sie müssen die Abfahrtszeit ausfüllen.", "EAbfahrt"},
-        {"arrival out of range", [](TripFields& f) { f.ankunft = "12:60"; }, 0, 1, kRange,
+        {"arrival out of range", [](TripFields& f) { f.arrivalTime = "12:60"; }, 0, 1, kRange,
          "EAnkunft"},
         {"trip longer than tFahrt", [](TripFields& f) { at(f, "08:00", "19:00"); }, 0, 2,
          "Die Fahrtzeit überschreitet die in den Optionen angegeben Zeit", "EAnkunft"},
-        {"arrival missing", [](TripFields& f) { f.ankunft = "  :  "; }, 0, 3,
+        {"arrival missing", [](TripFields& f) { f.arrivalTime = "  :  "; }, 0, 3,
          "Sie müssen die Ankunftszeit ausfüllen.", "EAnkunft"},
         {"arrival missing on a private trip with departure",
          [](TripFields& f) {
-             f.ankunft = "  :  ";
+             f.arrivalTime = "  :  ";
              f.kind = TripKind::Privat;
          },
          0, 4, "Sie müssen entweder die Ankunftszeit ausfüllen oder keine Zeiten eintragen.",
@@ -171,7 +174,7 @@ const std::vector<Case>& cases() {
         {"equal times: no question, no speed check",
          [](TripFields& f) {
              at(f, "10:00", "10:00");
-             f.km = "500";
+             f.distance = "500";
          },
          0,
          0,
@@ -180,32 +183,32 @@ const std::vector<Case>& cases() {
          {10, 100},
          std::nullopt,
          wallClock(kDay, QTime(10, 0))},
-        {"von missing", [](TripFields& f) { f.von = kNoInformation; }, 0, 0,
+        {"von missing", [](TripFields& f) { f.start = kNoInformation; }, 0, 0,
          "Sie müssen das Feld \"Von\" ausfüllen.", "cbVon"},
-        {"nach missing", [](TripFields& f) { f.nach = kNoInformation; }, 0, 0,
+        {"nach missing", [](TripFields& f) { f.destination = kNoInformation; }, 0, 0,
          "Sie müssen das Feld \"Nach\" ausfüllen.", "Cbnach"},
         {"private trip needs neither von nor nach",
          [](TripFields& f) {
              f.kind = TripKind::Privat;
-             f.von = kNoInformation;
-             f.nach = kNoInformation;
-             f.zweck = kNoInformation;
+             f.start = kNoInformation;
+             f.destination = kNoInformation;
+             f.purpose = kNoInformation;
          },
          0, 0, "", ""},
-        {"km missing", [](TripFields& f) { f.kmStand = "       "; }, 0, 0,
+        {"km missing", [](TripFields& f) { f.arrivalKm = "       "; }, 0, 0,
          "Sie müssen die Kilometer ausfüllen.", "EkmStand"},
         {"120 km in 1h12 is 100 km/h",
          [](TripFields& f) {
              at(f, "08:00", "09:12");
-             f.kmStand = "12420  ";
-             f.km = "120 ";
+             f.arrivalKm = "12420  ";
+             f.distance = "120 ";
          },
          0, 0, "", ""},
         {"121 km in 1h12 is 101 km/h",
          [](TripFields& f) {
              at(f, "08:00", "09:12");
-             f.kmStand = "12421";
-             f.km = "121";
+             f.arrivalKm = "12421";
+             f.distance = "121";
          },
          0, 0,
          "Die Durchschnittsgeschwindigkeit von 101 km/h überschreitet die in den Optionen "
@@ -214,8 +217,8 @@ const std::vector<Case>& cases() {
         {"speed outranks purpose",
          [](TripFields& f) {
              at(f, "08:00", "09:12");
-             f.kmStand = "12421";
-             f.zweck = kNoInformation;
+             f.arrivalKm = "12421";
+             f.purpose = kNoInformation;
          },
          0, 0, "Die Durchschnittsgeschwindigkeit von 101", "EAnkunft"},
         // The readings decide, not the distance field, which the user may
@@ -223,15 +226,15 @@ const std::vector<Case>& cases() {
         {"speed of the readings with the distance field emptied",
          [](TripFields& f) {
              at(f, "08:00", "09:12");
-             f.kmStand = "12421";
-             f.km = "    ";
+             f.arrivalKm = "12421";
+             f.distance = "    ";
          },
          0, 0, "Die Durchschnittsgeschwindigkeit von 101 km/h", "EAnkunft"},
         {"distance of the readings above 9999 km",
          [](TripFields& f) {
              at(f, "10:00", "11:00");
-             f.kmStand = "22350  ";
-             f.km = "";
+             f.arrivalKm = "22350  ";
+             f.distance = "";
          },
          0, 0,
          "Die KM-Ankunft 22350 ergibt ab dem KM-Stand 12300 bei der Abfahrt eine Strecke von "
@@ -239,25 +242,25 @@ const std::vector<Case>& cases() {
          "EkmStand"},
         {"arrival reading below the departure reading",
          [](TripFields& f) {
-             f.kmStand = "12299";
-             f.km = "45";
+             f.arrivalKm = "12299";
+             f.distance = "45";
          },
          0, 0, "Die KM-Ankunft 12299 liegt unter dem KM-Stand 12300 bei der Abfahrt.", "EkmStand"},
         {"distance outranks speed and purpose",
          [](TripFields& f) {
-             f.kmStand = "9999999";
-             f.zweck = kNoInformation;
+             f.arrivalKm = "9999999";
+             f.purpose = kNoInformation;
          },
          0, 0, "Die KM-Ankunft 9999999", "EkmStand"},
         {"manual: locked arrival that is no time",
          [](TripFields& f) {
-             f.ankunftEnabled = false;
-             f.ankunft = "ab:cd";
+             f.arrivalTimeEnabled = false;
+             f.arrivalTime = "ab:cd";
          },
          0, 1, kRange, "EAnkunft"},
         {"manual: locked arrival is taken as it stands",
          [](TripFields& f) {
-             f.ankunftEnabled = false;
+             f.arrivalTimeEnabled = false;
              at(f, "22:00", "07:00");
          },
          0,
@@ -267,19 +270,19 @@ const std::vector<Case>& cases() {
          {10, 100},
          std::nullopt,
          wallClock(kDay.addDays(1), QTime(7, 0))},
-        {"business trip without purpose", [](TripFields& f) { f.zweck = kNoInformation; }, 0, 0,
+        {"business trip without purpose", [](TripFields& f) { f.purpose = kNoInformation; }, 0, 0,
          "Sie müssen das Feld \"Zweck\" ausfüllen.", "Cbzweck"},
         {"commute without purpose",
          [](TripFields& f) {
              f.kind = TripKind::Arbeitsweg;
-             f.zweck = kNoInformation;
+             f.purpose = kNoInformation;
          },
          0, 0, "", ""},
         {"card: start place may stay open, no speed or time order check",
          [](TripFields& f) {
              at(f, "06:00", "06:10");
-             f.kmStand = "13299";
-             f.km = "999";
+             f.arrivalKm = "13299";
+             f.distance = "999";
          },
          0,
          0,
@@ -300,7 +303,7 @@ const std::vector<Case>& cases() {
          wallClock(kDay.addDays(1), QTime(0, 20)),
          true},
         {"card: destination still required on a business trip",
-         [](TripFields& f) { f.nach = kNoInformation; },
+         [](TripFields& f) { f.destination = kNoInformation; },
          0,
          0,
          "Sie müssen das Feld \"Nach\" ausfüllen.",
@@ -312,7 +315,7 @@ const std::vector<Case>& cases() {
         {"card: reading typed below the raw trip's start",
          [](TripFields& f) {
              f.departureKm = 12310;
-             f.kmStand = "12305";
+             f.arrivalKm = "12305";
          },
          0,
          0,
@@ -324,8 +327,8 @@ const std::vector<Case>& cases() {
          true},
         {"card: arrival left open must be typed",
          [](TripFields& f) {
-             f.ankunftEnabled = true;
-             f.ankunft = "  :  ";
+             f.arrivalTimeEnabled = true;
+             f.arrivalTime = "  :  ";
          },
          0,
          3,
@@ -337,7 +340,7 @@ const std::vector<Case>& cases() {
          true},
         {"card: typed arrival gets the duration check",
          [](TripFields& f) {
-             f.ankunftEnabled = true;
+             f.arrivalTimeEnabled = true;
              at(f, "08:00", "20:00");
          },
          0,

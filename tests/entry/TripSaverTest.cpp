@@ -41,17 +41,17 @@ protected:
     // A business trip typed by hand after the opening entry (12300 km).
     TripSnapshot manualTrip(int vehicleId) {
         TripSnapshot s;
-        s.fields.abfahrt = "08:00";
-        s.fields.kalender = kDay;
-        s.fields.ankunft = "09:30";
-        s.fields.von = "Büro";
-        s.fields.nach = "Kunde";
-        s.fields.kmStand = "12345  ";
-        s.fields.km = "45  ";
-        s.fields.zweck = "Besuch";
+        s.fields.departureTime = "08:00";
+        s.fields.date = kDay;
+        s.fields.arrivalTime = "09:30";
+        s.fields.start = "Büro";
+        s.fields.destination = "Kunde";
+        s.fields.arrivalKm = "12345  ";
+        s.fields.distance = "45  ";
+        s.fields.purpose = "Besuch";
         s.fields.kind = TripKind::Geschaeftlich;
-        s.kategorie = kDefaultCategory;
-        s.fahrer = kNoInformation;
+        s.category = kDefaultCategory;
+        s.driver = kNoInformation;
         s.lastArrival = wallClock(QDate(2024, 6, 1), QTime(0, 0));
         s.referenceKm = 12300;
         s.vehicleId = vehicleId;
@@ -73,9 +73,9 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
     const int car = vehicle("AB-CD 1234, Mercedes 500SL", 0);
     gConnection->exec("INSERT INTO T_Orte (Bezeichnung) VALUES ('Kunde X')");
     TripSnapshot s = manualTrip(car);
-    s.fields.nach = "Kunde \"O'Neil\" 100%"; // neither a quote nor a wildcard may leak
-    s.fahrer = "Max Müller";
-    s.bemerkung = "erste Zeile\nzweite Zeile mit 'Quote' und %\n";
+    s.fields.destination = "Kunde \"O'Neil\" 100%"; // neither a quote nor a wildcard may leak
+    s.driver = "Max Müller";
+    s.remark = "erste Zeile\nzweite Zeile mit 'Quote' und %\n";
 
     const SaveOutcome outcome = saveTrip(*gConnection, dialogs, s);
     ASSERT_TRUE(outcome.saved);
@@ -94,17 +94,17 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
     EXPECT_EQ(e["Zweck"].asInt(), idOfName("T_Zweck", "Besuch"));
     EXPECT_EQ(e["Kategorie"].asInt(), idOfName("T_Kategorie", "Standard"));
     EXPECT_EQ(e["Fahrer"].asInt(), idOfName("T_Fahrer", "Max Müller"));
-    EXPECT_EQ(e["Bemerkung"].asString(), s.bemerkung);
+    EXPECT_EQ(e["Bemerkung"].asString(), s.remark);
 
     // The next trip finds the names it added, runs over midnight and has no remark.
     const int places = rowCount("T_Orte");
     TripSnapshot next = manualTrip(car);
-    next.fields.nach = s.fields.nach;
-    next.fields.abfahrt = "22:30";
-    next.fields.ankunft = "01:15";
+    next.fields.destination = s.fields.destination;
+    next.fields.departureTime = "22:30";
+    next.fields.arrivalTime = "01:15";
     next.lastArrival = wallClock(kDay, QTime(9, 30));
     next.referenceKm = 12345;
-    next.fields.kmStand = "12400";
+    next.fields.arrivalKm = "12400";
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, next).saved);
     EXPECT_EQ(rowCount("T_Orte"), places);
     EXPECT_EQ(rowCount("T_Fahrer"), 2);
@@ -119,9 +119,9 @@ TEST_F(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
     const int car = vehicle("Golf", 0);
     const int entries = rowCount("T_vemo");
     TripSnapshot s = manualTrip(car);
-    s.fields.nach = "Neuer Ort";
-    s.fields.zweck = kNoInformation;
-    s.kategorie = "Neue Kategorie";
+    s.fields.destination = "Neuer Ort";
+    s.fields.purpose = kNoInformation;
+    s.category = "Neue Kategorie";
     dialogs.expectMessage("Sie müssen das Feld \"Zweck\" ausfüllen.");
 
     const SaveOutcome outcome = saveTrip(*gConnection, dialogs, s);
@@ -138,9 +138,9 @@ TEST_F(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
 TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
     const int car = vehicle("Golf", 0);
     TripSnapshot fast = manualTrip(car);
-    fast.fields.ankunft = "09:12";
-    fast.fields.kmStand = "12421";
-    fast.fields.km = "121";
+    fast.fields.arrivalTime = "09:12";
+    fast.fields.arrivalKm = "12421";
+    fast.fields.distance = "121";
     dialogs.expectMessage("Die Durchschnittsgeschwindigkeit von 101 km/h überschreitet");
     SaveOutcome outcome = saveTrip(*gConnection, dialogs, fast);
     EXPECT_FALSE(outcome.saved);
@@ -148,7 +148,7 @@ TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
 
     // A 9-hour trip asks; No refuses without a message, Yes saves.
     TripSnapshot longTrip = manualTrip(car);
-    longTrip.fields.ankunft = "17:00";
+    longTrip.fields.arrivalTime = "17:00";
     dialogs.answerQuestion(false, "Die Fahrtzeit beträgt 09:00 h. Sind Sie sicher?");
     outcome = saveTrip(*gConnection, dialogs, longTrip);
     EXPECT_FALSE(outcome.saved);
@@ -177,12 +177,12 @@ TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
 
     TripSnapshot s = manualTrip(car);
     s.fields.cardMode = true;
-    s.fields.ankunft = "09:00";
-    s.fields.ankunftEnabled = false;
-    s.fields.von = kNoInformation; // the card gives no start place
-    s.fields.kmStand = "12350  ";
-    s.fields.km = "50  ";
-    s.fahrer = "Fahrer von Karte";
+    s.fields.arrivalTime = "09:00";
+    s.fields.arrivalTimeEnabled = false;
+    s.fields.start = kNoInformation; // the card gives no start place
+    s.fields.arrivalKm = "12350  ";
+    s.fields.distance = "50  ";
+    s.driver = "Fahrer von Karte";
     s.rawTrip = RawTripRef{raw, 12310, start};
     s.lastArrival = wallClock(kDay, QTime(9, 0)); // not checked in card mode
 
@@ -214,7 +214,7 @@ TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {
     const int places = rowCount("T_Orte");
     TripSnapshot s = manualTrip(car);
     s.fields.cardMode = true;
-    s.fields.nach = "Irgendwo";
+    s.fields.destination = "Irgendwo";
     dialogs.expectMessage(kNoRawTripSelected);
     const SaveOutcome outcome = saveTrip(*gConnection, dialogs, s);
     EXPECT_FALSE(outcome.saved);
@@ -226,7 +226,7 @@ TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {
 TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
     const int car = vehicle("Golf", 0);
     TripSnapshot s = manualTrip(car);
-    s.stammfahrt = true;
+    s.standardTrip = true;
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
     EXPECT_EQ(dialogs.beepCount(), 0);
     db::Recordset st = gConnection->query("SELECT * FROM T_STAMMFAHRTEN");
@@ -239,8 +239,8 @@ TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
     EXPECT_EQ(st["Art"].asInt(), 4);
 
     // Same route again: only a beep, the trip itself is saved.
-    s.fields.abfahrt = "10:00";
-    s.fields.ankunft = "11:00";
+    s.fields.departureTime = "10:00";
+    s.fields.arrivalTime = "11:00";
     s.lastArrival = wallClock(kDay, QTime(9, 30));
     const int entries = rowCount("T_vemo");
     ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
@@ -252,7 +252,7 @@ TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
     StandardTrip other{st["Von"].asInt(),   st["Nach"].asInt(),      45,
                        st["Zweck"].asInt(), st["Kategorie"].asInt(), 2};
     EXPECT_FALSE(StammfahrtVorhanden(*gConnection, other));
-    other.art = 4;
+    other.kind = 4;
     EXPECT_TRUE(StammfahrtVorhanden(*gConnection, other));
 }
 
@@ -263,8 +263,8 @@ TEST_F(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12300, 12345);
     TripSnapshot s = manualTrip(car);
     s.fields.cardMode = true;
-    s.fields.ankunftEnabled = false;
-    s.stammfahrt = true;
+    s.fields.arrivalTimeEnabled = false;
+    s.standardTrip = true;
     s.rawTrip = RawTripRef{raw, 12300, start};
     const int entries = rowCount("T_vemo");
 

@@ -215,7 +215,7 @@ TEST_F(EvaluationTest, OdometerBoundThatIsNotAWholeNumberIsRefused) {
     EXPECT_EQ(dialogs.beepCount(), 1);
     EXPECT_EQ(dialogs.calls().back().icon, platform::Icon::Error);
     EXPECT_EQ(QApplication::focusWidget(), w.eKMAbf);
-    EXPECT_EQ(w.filter.gFilterKmFrom, 0) << "the bound keeps its value";
+    EXPECT_EQ(w.filter().gFilterKmFrom, 0) << "the bound keeps its value";
     QTest::keyClicks(w.eKMAbf, "x");
     EXPECT_EQ(w.eKMAbf->text(), "12 4") << "letters are not taken";
 
@@ -230,7 +230,7 @@ TEST_F(EvaluationTest, OdometerBoundThatIsNotAWholeNumberIsRefused) {
     QTest::keyClick(w.eKMAbf, Qt::Key_Return);
     EXPECT_TRUE(w.expanded());
     EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(w.filter.gFilterKmFrom, 900);
+    EXPECT_EQ(w.filter().gFilterKmFrom, 900);
 }
 
 TEST_F(EvaluationTest, DateRangeKeepsItsOrderAndIncludesBothDays) {
@@ -281,9 +281,9 @@ TEST_F(EvaluationTest, VerwerfenResetsTheFilterButKeepsVehicleAndList) {
 
     QTest::mouseClick(w.btVerwerfen, Qt::LeftButton);
     EXPECT_EQ(w.cbFahrzeug->currentText(), "A-B 1, Kombi");
-    EXPECT_EQ(w.filter.gFilterVehicle, car);
+    EXPECT_EQ(w.filter().gFilterVehicle, car);
     EXPECT_EQ(w.cbVon->currentText(), "alle");
-    EXPECT_EQ(w.filter.gFilterFrom, std::nullopt);
+    EXPECT_EQ(w.filter().gFilterFrom, std::nullopt);
     EXPECT_TRUE(w.eKMAnk->text().isEmpty());
     EXPECT_FALSE(w.cbxAbDat->isChecked());
     EXPECT_FALSE(w.dtpAbDat->isEnabled());

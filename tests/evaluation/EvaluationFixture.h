@@ -70,8 +70,8 @@ protected:
     struct Trip {
         QDateTime departure{};
         QDateTime arrival{};
-        int kmAb = 0;
-        int kmAn = 0;
+        int departureKm = 0;
+        int arrivalKm = 0;
         QString from = QStringLiteral("Büro");
         QString to = QStringLiteral("Kunde");
         int kind = 4;
@@ -87,7 +87,7 @@ protected:
             QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, "
                            "Art, Zweck, Kategorie, Fahrer, Bemerkung) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {vehicleId, t.departure, t.arrival, t.kmAb, t.kmAn,
+            {vehicleId, t.departure, t.arrival, t.departureKm, t.arrivalKm,
              nameId(QStringLiteral("T_Orte"), t.from), nameId(QStringLiteral("T_Orte"), t.to),
              t.kind, nameId(QStringLiteral("T_Zweck"), t.purpose),
              nameId(QStringLiteral("T_Kategorie"), t.category),

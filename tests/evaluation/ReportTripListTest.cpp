@@ -14,19 +14,19 @@ namespace {
 
 const ReportStamp kStamp{QDateTime(QDate(2026, 5, 4), QTime(10, 15)), QStringLiteral("1.0.0.0")};
 
-TripReportRow trip(const QString& art, qint64 kmAb, qint64 kmAn, int day = 2) {
+TripReportRow trip(const QString& kind, qint64 departureKm, qint64 arrivalKm, int day = 2) {
     TripReportRow row;
-    row.abDat = QDateTime(QDate(2026, 3, day), QTime(8, 0));
-    row.anDat = QDateTime(QDate(2026, 3, day), QTime(8, 30));
+    row.departure = QDateTime(QDate(2026, 3, day), QTime(8, 0));
+    row.arrival = QDateTime(QDate(2026, 3, day), QTime(8, 30));
     row.start = QStringLiteral("Köln");
-    row.ziel = QStringLiteral("Düsseldorf");
-    row.kmAb = kmAb;
-    row.kmAn = kmAn;
-    row.kfz = QStringLiteral("K-AB 123");
-    row.fahrer = QStringLiteral("Jürgen Müller");
-    row.kategorie = QStringLiteral("Standard");
-    row.zweck = QStringLiteral("Kundenbesuch");
-    row.art = art;
+    row.destination = QStringLiteral("Düsseldorf");
+    row.departureKm = departureKm;
+    row.arrivalKm = arrivalKm;
+    row.vehicle = QStringLiteral("K-AB 123");
+    row.driver = QStringLiteral("Jürgen Müller");
+    row.category = QStringLiteral("Standard");
+    row.purpose = QStringLiteral("Kundenbesuch");
+    row.kind = kind;
     return row;
 }
 
@@ -124,9 +124,9 @@ TEST(TripReport, FilterText) {
 TEST(TripReport, DatesFromTheBoxesOrTheFirstAndLastListedEntry) {
     TripReportInput input;
     TripReportRow placeholder = trip(QStringLiteral("P"), 0, 1, 1);
-    placeholder.anDat = QDateTime(QDate(2002, 1, 1), QTime(0, 0));
+    placeholder.arrival = QDateTime(QDate(2002, 1, 1), QTime(0, 0));
     TripReportRow last = trip(QStringLiteral("G"), 3, 4, 20);
-    last.anDat = QDateTime(QDate(2026, 3, 21), QTime(1, 0)); // arrives after midnight
+    last.arrival = QDateTime(QDate(2026, 3, 21), QTime(1, 0)); // arrives after midnight
     input.rows = {placeholder, trip(QStringLiteral("n"), 1, 2, 2),
                   trip(QStringLiteral("P"), 2, 3, 5), last, trip(QStringLiteral("n"), 4, 5, 25)};
     EXPECT_EQ(tripDateText(input), QStringLiteral("Auswertung vom 05.03.2026 bis 21.03.2026"));
@@ -175,7 +175,7 @@ TEST(TripReport, LongRemarkWrapsWithinItsEntryAndPdfReadsBack) {
     QString remark = QStringLiteral("Übergabe der Unterlagen für 12 € Parkgebühr. ");
     while (remark.size() < 2000)
         remark += remark;
-    input.rows[1].bemerkung = remark.left(2000);
+    input.rows[1].remark = remark.left(2000);
     const report::Document doc = buildTripReport(input, kStamp);
     // The third entry starts below the remark's last line.
     qreal remarkBottom = 0;

@@ -42,9 +42,9 @@ TEST_F(TripReportQuery, RowsOfTheTripQueryPrintWithTheirTotals) {
     const auto rows = evaluation::readTripReportRows(
         *gConnection, kTripSql, db::Params::named({{":kfz", 1}, {":kmFrom", 1000}}));
     ASSERT_EQ(rows.size(), 1u); // the opening entry starts below 1000 km
-    EXPECT_EQ(rows[0].abDat, db::datetext::wallClock(QDate(2026, 3, 2), QTime(8, 0)));
-    EXPECT_EQ(rows[0].art, QStringLiteral("P"));
-    EXPECT_EQ(rows[0].bemerkung, QStringLiteral("Tanken für 50 €"));
+    EXPECT_EQ(rows[0].departure, db::datetext::wallClock(QDate(2026, 3, 2), QTime(8, 0)));
+    EXPECT_EQ(rows[0].kind, QStringLiteral("P"));
+    EXPECT_EQ(rows[0].remark, QStringLiteral("Tanken für 50 €"));
 
     evaluation::TripReportInput input;
     input.rows = rows;

@@ -55,7 +55,7 @@ TEST_F(EvaluationTest, CsvExportIsReadBackAsTheListShowsIt) {
               "G;;\r\n"
               "01.05.2024 08:00:00;09:05:00;Büro;\"Kunde; Süd\";1000;1010;B-TR 100, Transporter;"
               "keine Angabe;keine Angabe;Standard;G;x;\"Er sagte \"\"gut\"\";\nzweite Zeile\"\r\n");
-    EXPECT_EQ(filesIn(m_dir.path()), QStringList{"export.csv"});
+    EXPECT_EQ(filesIn(testDir.path()), QStringList{"export.csv"});
 }
 
 TEST_F(EvaluationTest, CsvFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
@@ -70,7 +70,7 @@ TEST_F(EvaluationTest, CsvFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
     QTest::mouseClick(w.btCsv, Qt::LeftButton);
     EXPECT_EQ(dialogs.calls().back().icon, platform::Icon::Error);
 
-    EXPECT_TRUE(filesIn(m_dir.path()).isEmpty());
+    EXPECT_TRUE(filesIn(testDir.path()).isEmpty());
     EXPECT_FALSE(QDir(path(QStringLiteral("fehlt"))).exists());
 }
 

@@ -15,13 +15,13 @@ QString deliveredDatabase() {
 }
 
 void WorkDirTest::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(testDir.isValid());
     ASSERT_TRUE(QFile::copy(deliveredDatabase(), path(kDatabaseFileName)));
     QFile::setPermissions(path(kDatabaseFileName),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
-    gWorkDir = m_dir.path();
+    QDir::setCurrent(testDir.path());
+    gWorkDir = testDir.path();
     gDatabasePresent = true;
     // What a guarded handler reports reaches the scripted dialogs.
     ErrorReporter::setDialogs(&dialogs);

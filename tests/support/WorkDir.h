@@ -21,7 +21,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString& name) const { return testDir.filePath(name); }
     // Runs a statement on gConnection and returns the first column of the first row.
     QVariant scalar(const QString& sql, const db::Params& params = {});
     // Number of rows of one of the program's tables.
@@ -30,7 +30,7 @@ protected:
     // whose Bezeichnung is name; 0 when there is none.
     int idOfName(const QString& table, const QString& name);
 
-    QTemporaryDir m_dir;
+    QTemporaryDir testDir;
     platform::ScriptedDialogs dialogs;
     platform::FakeClock clock;
 
