@@ -19,8 +19,7 @@ InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString&
         view.kmText = QString::number(left);
         view.kmDue = left < kDueKm;
     }
-    const QString noDate = db::datetext::dateText(db::datetext::noInspectionDate());
-    if (!inspectionDate.trimmed().isEmpty() && inspectionDate != noDate) {
+    if (!inspectionDate.trimmed().isEmpty() && inspectionDate != db::datetext::noDateText()) {
         view.dateText = inspectionDate;
         if (const auto date = db::datetext::parseDisplay(inspectionDate))
             view.dateDue = today.daysTo(date->date()) < kDueDays;
@@ -29,12 +28,12 @@ InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString&
 }
 
 int WaitingRawTripCount(int vehicleId) {
-    db::Recordset vehicle = gConnection->query(
-        QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicleId});
-    const QString key = CardVehicleKey(vehicle["KFZID"].asInt(), vehicle["KZuFzg"].asString());
+    const std::optional<QString> key = CardVehicleKeyOf(*gConnection, vehicleId);
+    if (!key)
+        return 0;
     // A row without a kind letter is a waiting trip too; only "M" marks a point.
     // Counted from the index of the waiting trips, which holds only those.
-    db::Recordset count = gConnection->query(WaitingRawTripCountSql(), {key});
+    db::Recordset count = gConnection->query(WaitingRawTripCountSql(), {*key});
     return count["Anzahl"].asInt();
 }
 
