@@ -170,13 +170,8 @@ int main(int argc, char** argv) {
     const QString cached = cachedDatabase(rebuild);
 
     QTemporaryDir work;
-    const QString database = QDir(work.path()).filePath(kDatabaseFileName);
-    if (!QFile::copy(cached, database)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(cached));
+    if (!bench::useWorkingCopy(cached, work))
         return 1;
-    }
-    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QDir::setCurrent(work.path());
     gWorkDir = work.path();
     OpenDatabase();
 

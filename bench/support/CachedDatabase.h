@@ -59,4 +59,17 @@ inline QString cachedDatabase(const QString& cacheDir, const QString& fileName, 
     });
 }
 
+// Copies the cached database into work as the program's database file and
+// makes work the current directory; false (with a message) when it cannot.
+inline bool useWorkingCopy(const QString& cached, const QTemporaryDir& work) {
+    const QString database = QDir(work.path()).filePath(kDatabaseFileName);
+    if (!QFile::copy(cached, database)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(cached));
+        return false;
+    }
+    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QDir::setCurrent(work.path());
+    return true;
+}
+
 } // namespace bench

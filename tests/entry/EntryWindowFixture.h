@@ -127,9 +127,7 @@ protected:
     }
 
     template <typename T> T* w(const char* name) {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::namedChild<T>(*window, name);
     }
     QLineEdit* edit(const char* name) { return w<QLineEdit>(name); }
     QComboBox* combo(const char* name) { return w<QComboBox>(name); }

@@ -75,11 +75,7 @@ protected:
         masterdata::showInFront(w);
         return active(w);
     }
-    // Waits until the window is the active one; isActiveWindow() alone may
-    // count a window as active before its activation has been delivered.
-    static bool active(QWidget& w) {
-        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; });
-    }
+    static bool active(QWidget& w) { return testsupport::waitUntilActive(w); }
 
     // Opens vehicle management as the main window's menu does.
     TF_KFZ& openKfz() {

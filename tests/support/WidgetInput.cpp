@@ -32,6 +32,10 @@ QString focusName() {
     return focus ? focus->objectName() : QString();
 }
 
+bool waitUntilActive(QWidget& window) {
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
+}
+
 QStringList comboItems(const QComboBox* box) {
     QStringList list;
     for (int i = 0; i < box->count(); ++i)

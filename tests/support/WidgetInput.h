@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 class QComboBox;
 class QWidget;
@@ -24,5 +26,16 @@ QString focusName();
 
 // The texts of the box's items.
 QStringList comboItems(const QComboBox* box);
+
+// Waits until window is the active one; isActiveWindow() alone may count a
+// window as active before its activation has been delivered.
+bool waitUntilActive(QWidget& window);
+
+// The child of parent with the objectName name; a test failure when there is none.
+template <typename T> T* namedChild(const QObject& parent, const char* name) {
+    T* widget = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
 
 } // namespace testsupport
