@@ -5,8 +5,9 @@
 class QFile;
 class QIODevice;
 
-// The card file operations on an open device; CardFile.cpp opens the files.
-// path names the file in the German error messages (CardFileError).
+// The card file operations on an open device, and the opening of a file for
+// reading them; CardFile.cpp opens files for writing. path names the file in
+// the German error messages (CardFileError).
 namespace card::io {
 
 // Opens file on path for reading; CardFileError naming path when it cannot.

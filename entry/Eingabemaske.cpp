@@ -157,8 +157,8 @@ void TF_Eingabe::loadNameLists() {
         "SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
     FPurposeNames = namesOf(QStringLiteral(
         "SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
-    FCategoryNames = namesOf(QStringLiteral("SELECT Bezeichnung FROM T_Kategorie ORDER BY "
-                                            "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
+    FCategoryNames = namesOf(QStringLiteral(
+        "SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
     FDriverNames = namesOf(QStringLiteral("SELECT BEZEICHNUNG FROM T_FAHRER ORDER BY ID"));
 }
 
