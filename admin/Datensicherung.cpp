@@ -5,6 +5,7 @@
 #include "BackupProgress.h"
 #include "BackupSetting.h"
 #include "app/ErrorReporter.h"
+#include "app/ReadableWhenDisabled.h"
 #include "app/global.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
@@ -40,11 +41,8 @@ void TF_Datensicherung::buildControls() {
     EDSVerz = new QLineEdit(this);
     EDSVerz->setObjectName(QStringLiteral("EDSVerz"));
     EDSVerz->setEnabled(false);
-    // The directory is only shown; its text stays as dark as in an active field.
-    QPalette palette = EDSVerz->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text,
-                     palette.color(QPalette::Active, QPalette::Text));
-    EDSVerz->setPalette(palette);
+    // The directory is only shown.
+    keepReadableWhenDisabled(EDSVerz);
     EDSVerz->setMinimumWidth(360);
     auto* label = new QLabel(QStringLiteral("&Datensicherungsverzeichnis:"), this);
     label->setBuddy(EDSVerz);

@@ -2,6 +2,7 @@
 
 #include "DBAccess.h"
 #include "ErrorReporter.h"
+#include "ReadableWhenDisabled.h"
 #include "VehicleOverview.h"
 #include "global.h"
 #include "platform/Clock.h"
@@ -56,7 +57,6 @@ const QString kHintCFlesen = QStringLiteral(
 const QString kHintNothingAvailable =
     QStringLiteral("Im Moment steht keine dieser Aufgaben zur Verfügung.");
 
-constexpr int kCardInput = 1;
 constexpr QSize kClientSize(680, 388);
 // The hint's place in the assistant at the window's default size; a hint
 // that needs more room at a larger font pushes OK and the end button down.
@@ -74,10 +74,7 @@ QLabel* addLabel(QWidget* parent, const QString& text, const QRect& geometry, QW
 
 // Disabled fields only show data: their text stays as dark as in an active field.
 QPalette readablePalette(const QWidget* widget) {
-    QPalette palette = QApplication::palette(widget);
-    palette.setColor(QPalette::Disabled, QPalette::Text,
-                     palette.color(QPalette::Active, QPalette::Text));
-    return palette;
+    return readableWhenDisabled(QApplication::palette(widget));
 }
 
 QLineEdit* addDisplayEdit(QWidget* parent, const QString& name, const QRect& geometry) {

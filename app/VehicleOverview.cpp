@@ -19,8 +19,7 @@ InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString&
         view.kmText = QString::number(left);
         view.kmDue = left < kDueKm;
     }
-    const QString noDate = db::datetext::dateText(db::datetext::noInspectionDate());
-    if (!inspectionDate.trimmed().isEmpty() && inspectionDate != noDate) {
+    if (!inspectionDate.trimmed().isEmpty() && inspectionDate != db::datetext::noDateText()) {
         view.dateText = inspectionDate;
         if (const auto date = db::datetext::parseDisplay(inspectionDate))
             view.dateDue = today.daysTo(date->date()) < kDueDays;
@@ -29,17 +28,17 @@ InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString&
 }
 
 int WaitingRawTripCount(int vehicleId) {
-    db::Recordset vehicle = gConnection->query(
-        QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicleId});
-    const QString key = CardVehicleKey(vehicle["KFZID"].asInt(), vehicle["KZuFzg"].asString());
+    const std::optional<QString> key = CardVehicleKeyOf(*gConnection, vehicleId);
+    if (!key)
+        return 0;
     // Read from the counts the triggers on T_basis keep. A database of an
     // earlier version that could not get that table (a read-only file) is
     // counted from the index of the waiting trips, which holds only those.
     try {
-        db::Recordset kept = gConnection->query(WaitingRawTripCountSql(), {key});
+        db::Recordset kept = gConnection->query(WaitingRawTripCountSql(), {*key});
         return kept.isEmpty() ? 0 : kept["Anzahl"].asInt();
     } catch (const db::DbError&) {
-        db::Recordset count = gConnection->query(WaitingRawTripIndexCountSql(), {key});
+        db::Recordset count = gConnection->query(WaitingRawTripIndexCountSql(), {*key});
         return count["Anzahl"].asInt();
     }
 }

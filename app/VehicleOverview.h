@@ -14,7 +14,7 @@ struct InspectionView {
 };
 
 // inspectionKm 0 means no inspection by kilometres; the date text
-// "01.01.2002" (or an empty text) means no inspection date.
+// db::datetext::noDateText() (or an empty text) means no inspection date.
 InspectionView InspectionDetails(int currentKm, int inspectionKm, const QString& inspectionDate,
                                  const QDate& today);
 

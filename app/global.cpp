@@ -102,3 +102,11 @@ void ResizeVehicleArrays(int count) {
 QString CardVehicleKey(int deviceVehicleId, const QString& name) {
     return QString::number(deviceVehicleId) + QStringLiteral(" - ") + name;
 }
+
+std::optional<QString> CardVehicleKeyOf(db::Connection& connection, int vehicleId) {
+    const db::Recordset vehicle =
+        connection.query(QStringLiteral("SELECT KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicleId});
+    if (vehicle.isEmpty())
+        return std::nullopt;
+    return CardVehicleKey(vehicle["KFZID"].asInt(), vehicle["KZuFzg"].asString());
+}

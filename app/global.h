@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 // Program-wide state shared by the windows. Nothing else is global.
 
@@ -22,8 +23,14 @@ extern QVector<int> gVehicleInspKm;
 extern QStringList gVehicleInspDates;
 extern QVector<int> gVehicleKm;
 extern QVector<bool> gVehicleClosed;
-extern QVector<int> gVehicleInputMethods;
+extern QVector<int> gVehicleInputMethods; // kManualInput, kCardInput or kCableInput
 extern QVector<int> gVehicleDeviceIDs;
+
+// Input methods of a vehicle (T_KFZ.Eingabeart): typed in by hand, read from
+// the device's memory card, or read from the device over the cable.
+inline constexpr int kManualInput = 0;
+inline constexpr int kCardInput = 1;
+inline constexpr int kCableInput = 2;
 
 inline const QString kDatabaseFileName = QStringLiteral("travio.mdb");
 
@@ -47,3 +54,6 @@ void ResizeVehicleArrays(int count);
 
 // The card vehicle key: device vehicle number, " - ", plate and vehicle.
 QString CardVehicleKey(int deviceVehicleId, const QString& name);
+// The card vehicle key of the vehicle with T_KFZ.ID vehicleId, from its T_KFZ
+// row; nullopt when there is no such vehicle. Throws db::DbError.
+std::optional<QString> CardVehicleKeyOf(db::Connection& connection, int vehicleId);

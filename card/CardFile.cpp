@@ -14,16 +14,6 @@ namespace card {
 
 namespace {
 
-const QDate kCardEpoch(1980, 1, 1);
-
-QFile& openForReading(QFile& file, const QString& path) {
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CardFileError(QStringLiteral("Die Datendatei „%1“ konnte nicht geöffnet werden (%2).")
-                                .arg(path, file.errorString()));
-    return file;
-}
-
 // Writes go in place into the existing file, unbuffered, and reach the card
 // before the call returns: the user pulls the card right after an import.
 void openForWriting(QFile& file, const QString& path) {
@@ -47,6 +37,11 @@ void finishWriting(QFile& file, const QString& path) {
 }
 
 } // namespace
+
+qint64 CardSecondsAt(const QDateTime& wallClock) {
+    return kCardEpoch.daysTo(wallClock.date()) * 86400 +
+           wallClock.time().msecsSinceStartOfDay() / 1000;
+}
 
 std::optional<QDateTime> DecodeCardTime(quint32 seconds) {
     if (seconds == 0)
@@ -86,7 +81,7 @@ bool CheckCardFile(const QString& path, platform::UserDialogs& dialogs) {
 
 CardLists ReadCardLists(const QString& path) {
     QFile file;
-    return io::readLists(openForReading(file, path), path);
+    return io::readLists(io::openForReading(file, path), path);
 }
 
 void WriteCardLists(const QString& path, const CardLists& lists) {
@@ -99,7 +94,7 @@ void WriteCardLists(const QString& path, const CardLists& lists) {
 
 std::vector<CardRecord> ReadCardRecords(const QString& path) {
     QFile file;
-    return io::readRecords(openForReading(file, path), path);
+    return io::readRecords(io::openForReading(file, path), path);
 }
 
 void EraseCardRecords(const QString& path, int count, const EraseProgress& progress) {

@@ -57,6 +57,15 @@ private:
     QString m_message;
 };
 
+// The day the card's times count from: seconds since 01.01.1980 00:00 in the
+// device's local time.
+inline const QDate kCardEpoch(1980, 1, 1);
+
+// Card seconds of a wall-clock time, taken by its date and time of day as the
+// card counts them (no time zone involved). Not range-checked: a time before
+// the epoch gives a negative count.
+qint64 CardSecondsAt(const QDateTime& wallClock);
+
 // Seconds since 01.01.1980 00:00 (device local time); nullopt for "no time".
 // The result is the device's wall-clock time; it carries Qt::UTC only so that
 // no time zone or daylight-saving rule shifts it (02:30 on the night the

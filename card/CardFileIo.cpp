@@ -2,6 +2,7 @@
 
 #include "CardFormat.h"
 
+#include <QFile>
 #include <QIODevice>
 
 namespace card::io {
@@ -56,6 +57,14 @@ void seekTo(QIODevice& device, const QString& path, qint64 offset, bool forWrite
 }
 
 } // namespace
+
+QFile& openForReading(QFile& file, const QString& path) {
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CardFileError(QStringLiteral("Die Datendatei „%1“ konnte nicht geöffnet werden (%2).")
+                                .arg(path, file.errorString()));
+    return file;
+}
 
 CardLists readLists(QIODevice& device, const QString& path) {
     QByteArray header(format::kListsEnd, Qt::Uninitialized);

@@ -2,11 +2,16 @@
 
 #include "CardFile.h"
 
+class QFile;
 class QIODevice;
 
-// The card file operations on an open device; CardFile.cpp opens the files.
-// path names the file in the German error messages (CardFileError).
+// The card file operations on an open device, and the opening of a file for
+// reading them; CardFile.cpp opens files for writing. path names the file in
+// the German error messages (CardFileError).
 namespace card::io {
+
+// Opens file on path for reading; CardFileError naming path when it cannot.
+QFile& openForReading(QFile& file, const QString& path);
 
 CardLists readLists(QIODevice& device, const QString& path);
 std::vector<CardRecord> readRecords(QIODevice& device, const QString& path);

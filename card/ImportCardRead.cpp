@@ -40,11 +40,8 @@ private:
 
 std::vector<CardRecord> ReadCardRecordsWithProgress(const QString& path,
                                                     const ImportProgress& progress) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CardFileError(QStringLiteral("Die Datendatei „%1“ konnte nicht geöffnet werden (%2).")
-                                .arg(path, file.errorString()));
-    ProgressDevice device(file, progress);
+    QFile file;
+    ProgressDevice device(io::openForReading(file, path), progress);
     return io::readRecords(device, path);
 }
 

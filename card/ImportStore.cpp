@@ -2,6 +2,7 @@
 
 #include "app/global.h"
 #include "db/DateTimeText.h"
+#include "db/NameCollation.h"
 #include "platform/Clock.h"
 
 #include <QSet>
@@ -13,7 +14,6 @@ namespace card {
 
 namespace {
 
-const QDate kCardEpoch(1980, 1, 1);
 constexpr int kProgressStep = 2048;
 
 void putDigits(char* out, int value, int width) {
@@ -31,8 +31,7 @@ std::optional<quint32> cardSecondsOfStorage(const QVariant& stored) {
     const std::optional<QDateTime> moment = db::datetext::fromStorage(stored.toString());
     if (!moment)
         return std::nullopt;
-    const qint64 seconds =
-        kCardEpoch.daysTo(moment->date()) * 86400 + moment->time().msecsSinceStartOfDay() / 1000;
+    const qint64 seconds = CardSecondsAt(*moment);
     if (seconds <= 0 || seconds > std::numeric_limits<quint32>::max())
         return std::nullopt;
     return quint32(seconds);
@@ -237,19 +236,8 @@ bool AssignCardDriver(const QString& cardId, const QString& driverName) {
     db::Transaction transaction(*gConnection);
     if (!gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
         return false;
-    db::Recordset driver = gConnection->query(
-        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung=? COLLATE GERMAN_NOCASE "
-                       "ORDER BY ID LIMIT 1"),
-        {driverName});
-    qint64 driverId = 0;
-    if (driver.isEmpty()) {
-        gConnection->exec(
-            QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
-            {driverName, QString()});
-        driverId = gConnection->lastInsertId();
-    } else {
-        driverId = driver["ID"].asInt64();
-    }
+    const qint64 driverId = db::findOrInsertName(*gConnection, QStringLiteral("T_Fahrer"),
+                                                 QStringLiteral("Bezeichnung"), driverName);
     gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
                       {cardId, driverId});
     transaction.commit();

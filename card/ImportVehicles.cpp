@@ -3,15 +3,14 @@
 #include "Plausibility.h"
 #include "app/DBAccess.h"
 #include "app/global.h"
+#include "db/DateTimeText.h"
 #include "platform/UserDialogs.h"
 
 namespace card {
 
 namespace {
 
-const QString kNoInspectionDate = QStringLiteral("01.01.2002");
 constexpr int kNoInspectionKm = 0;
-constexpr int kInputMethodCard = 1;
 
 bool vehicleNameExists(const QString& name) {
     return !gConnection
@@ -93,7 +92,8 @@ void ImportVehicles::createVehicles() {
     for (const NewVehicle& vehicle : m_newVehicles)
         TDataBase(m_clock).InsertVehicle(
             vehicle.name, vehicle.start.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
-            vehicle.startKm, kNoInspectionKm, kNoInspectionDate, kInputMethodCard, vehicle.number);
+            vehicle.startKm, kNoInspectionKm, db::datetext::noDateText(), kCardInput,
+            vehicle.number);
     m_newVehicles.clear();
 }
 

@@ -7,15 +7,6 @@ namespace card {
 
 namespace {
 
-const QDate kCardEpoch(1980, 1, 1);
-
-// Card seconds of a wall-clock time, taken by its date and time of day as the
-// card counts them (no time zone involved).
-qint64 cardSecondsAt(const QDateTime& wallClock) {
-    return kCardEpoch.daysTo(wallClock.date()) * 86400 +
-           wallClock.time().msecsSinceStartOfDay() / 1000;
-}
-
 // Findings that make a record impossible, whatever its times give.
 quint16 impossibleFindings(const ImportTrip& trip, const QDateTime& readTime) {
     quint16 found = 0;
@@ -40,7 +31,7 @@ bool IsPossibleReading(qint64 km) {
 }
 
 bool LiesAfterRead(quint32 raw, const QDateTime& readTime) {
-    return raw != 0 && qint64(raw) > cardSecondsAt(readTime) + kMaxDurationSeconds;
+    return raw != 0 && qint64(raw) > CardSecondsAt(readTime) + kMaxDurationSeconds;
 }
 
 QString PlaceForComparison(const QString& place) {

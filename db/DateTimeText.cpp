@@ -109,8 +109,12 @@ QString monthFirstText(const QDateTime& value) {
     return value.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
-QDate noInspectionDate() {
+QDate noDate() {
     return QDate(2002, 1, 1);
+}
+
+QString noDateText() {
+    return dateText(noDate());
 }
 
 } // namespace db::datetext

@@ -42,7 +42,11 @@ QString longTimeFormat();
 // Date and time as SQL date-time literal text "mm/dd/yyyy hh:mm:ss" (month first).
 QString monthFirstText(const QDateTime& value);
 
-// The date that marks "no inspection date".
-QDate noInspectionDate();
+// The date that stands for "no date" where a date column needs a value: a
+// vehicle without an inspection date, the arrival of an entry saved without
+// times, a trip filter without a start day (01.01.2002).
+QDate noDate();
+// Its date text "dd.MM.yyyy", as the inspection date is stored and shown.
+QString noDateText();
 
 } // namespace db::datetext

@@ -134,4 +134,14 @@ std::optional<qint64> findIdByName(Connection& connection, const QString& table,
     return found.field(0).asInt64();
 }
 
+qint64 findOrInsertName(Connection& connection, const QString& table, const QString& nameColumn,
+                        const QString& name) {
+    // findIdByName has checked both identifiers before they reach the insert.
+    if (const std::optional<qint64> id = findIdByName(connection, table, nameColumn, name))
+        return *id;
+    connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, nameColumn),
+                    {name});
+    return connection.lastInsertId();
+}
+
 } // namespace db

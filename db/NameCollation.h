@@ -40,4 +40,10 @@ void registerNameCollation(sqlite3* db);
 std::optional<qint64> findIdByName(Connection& connection, const QString& table,
                                    const QString& nameColumn, const QString& name);
 
+// The ID that findIdByName finds; when there is none, a new row with only
+// nameColumn set to name is inserted and its ID returned. The name lists of
+// places, purposes, categories and drivers grow this way.
+qint64 findOrInsertName(Connection& connection, const QString& table, const QString& nameColumn,
+                        const QString& name);
+
 } // namespace db

@@ -122,7 +122,7 @@ void TF_Eingabe::FormShow() {
     db::Recordset vehicle = gConnection->query(
         QStringLiteral("SELECT EingabeArt FROM T_KFZ WHERE ID=?"), {gCurrentVehicleID});
     if (!vehicle.isEmpty() && !vehicle["Eingabeart"].isNull())
-        FCardMode = vehicle["Eingabeart"].asInt() == 1;
+        FCardMode = vehicle["Eingabeart"].asInt() == kCardInput;
 
     // The raw-trip list is only shown for a memory-card vehicle; a manual
     // vehicle gets the shorter window.
@@ -242,7 +242,7 @@ void TF_Eingabe::fillPlaceItems(QComboBox* box) {
 void TF_Eingabe::SGfuellen() {
     FRawTrips->clear();
     FNewestRawTripId = entry::newestRawTripId(*gConnection);
-    if (const auto key = entry::vehicleKeyOf(*gConnection, gCurrentVehicleID))
+    if (const auto key = CardVehicleKeyOf(*gConnection, gCurrentVehicleID))
         FRawTrips->start([key = *key](const entry::RawTrip* after, int limit) {
             return entry::loadRawTripPage(*gConnection, key, after, limit);
         });

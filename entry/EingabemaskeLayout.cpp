@@ -2,6 +2,7 @@
 #include "Eingabemaske.h"
 
 #include "app/ErrorReporter.h"
+#include "app/ReadableWhenDisabled.h"
 #include "entry/EingabemaskeShared.h"
 #include "entry/RawTripModel.h"
 #include "entry/RawTrips.h"
@@ -45,11 +46,10 @@ QLabel* labelFor(const QString& text, QWidget* buddy, const QString& name) {
     return label;
 }
 
-// Fusion draws disabled grids pale; the last trip stays readable.
-void keepReadableWhenDisabled(QWidget* widget) {
-    QPalette palette = widget->palette();
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+// Fusion draws disabled grids pale; the last trip stays readable on the
+// window's colour.
+void keepGridReadableWhenDisabled(QWidget* widget) {
+    QPalette palette = readableWhenDisabled(widget->palette());
     palette.setColor(QPalette::Disabled, QPalette::Base,
                      palette.color(QPalette::Active, QPalette::Window));
     widget->setPalette(palette);
@@ -91,7 +91,7 @@ void TF_Eingabe::buildWidgets() {
     sgLFahrt->setTextElideMode(Qt::ElideRight);
     sgLFahrt->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     sgLFahrt->setEnabled(false);
-    keepReadableWhenDisabled(sgLFahrt);
+    keepGridReadableWhenDisabled(sgLFahrt);
     sgLFahrt->setFixedHeight(sgLFahrt->horizontalHeader()->sizeHint().height() +
                              sgLFahrt->verticalHeader()->defaultSectionSize() +
                              2 * sgLFahrt->frameWidth());

@@ -6,6 +6,7 @@
 #include "entry/TripCheck.h"
 
 #include "app/global.h"
+#include "db/DateTimeText.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 
@@ -21,9 +22,6 @@ using entry::kDefaultCategory;
 using entry::kNoInformation;
 
 namespace {
-
-// Entries saved without times arrive on this date.
-const QDate kNoTimesDate(2002, 1, 1);
 
 // A name box never gets an empty name by code: saving it would add an
 // unnamed row to its list.
@@ -47,8 +45,8 @@ void TF_Eingabe::BtRueckfahrtClick() {
     CbFahrer->setEditText(orDefault(last->driverName, kNoInformation));
     setKindIndex(last->kind - 1);
     const QDate arrival = last->arrival.date();
-    Kalender->setSelectedDate(arrival == kNoTimesDate ? FClock.today()
-                                                      : std::max(arrival, kEarliestDate));
+    Kalender->setSelectedDate(arrival == db::datetext::noDate() ? FClock.today()
+                                                                : std::max(arrival, kEarliestDate));
     EAbfahrt->setFocus(Qt::OtherFocusReason);
 }
 

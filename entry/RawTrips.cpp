@@ -8,14 +8,6 @@
 
 namespace entry {
 
-std::optional<QString> vehicleKeyOf(db::Connection& connection, int vehicleId) {
-    db::Recordset vehicle =
-        connection.query(QStringLiteral("SELECT KZuFzg,KFZID FROM T_KFZ WHERE ID=?"), {vehicleId});
-    if (vehicle.isEmpty())
-        return std::nullopt;
-    return CardVehicleKey(vehicle["KFZID"].asInt(), vehicle["KZuFzg"].asString());
-}
-
 namespace {
 
 std::optional<QDateTime> timeOf(const QString& stored) {

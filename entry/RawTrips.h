@@ -34,10 +34,6 @@ struct RawTrip {
 
 inline const QString kUnknownDriver = QStringLiteral("unbekannt");
 
-// The vehicle key under which the card import files the vehicle's raw trips;
-// nullopt when there is no such vehicle.
-std::optional<QString> vehicleKeyOf(db::Connection& connection, int vehicleId);
-
 // Up to limit of the vehicle's raw trips with bearbeitet=0 and a kind other
 // than "M", oldest first (by Startzeit, then ID), starting after the trip
 // `after` of an earlier page or, without it, at the oldest. The driver is the

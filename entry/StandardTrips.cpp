@@ -1,15 +1,15 @@
 #include "StandardTrips.h"
 
+#include "db/NameCollation.h"
+
 namespace entry {
 
 std::optional<int> placeIdOfName(db::Connection& connection, const QString& name) {
-    db::Recordset place =
-        connection.query(QStringLiteral("SELECT ID FROM T_Orte WHERE Bezeichnung = ? COLLATE "
-                                        "GERMAN_NOCASE ORDER BY ID LIMIT 1"),
-                         {name});
-    if (place.isEmpty())
+    const std::optional<qint64> place =
+        db::findIdByName(connection, QStringLiteral("T_Orte"), QStringLiteral("Bezeichnung"), name);
+    if (!place)
         return std::nullopt;
-    return place["ID"].asInt();
+    return int(*place);
 }
 
 namespace {

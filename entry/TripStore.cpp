@@ -1,53 +1,31 @@
 #include "TripStore.h"
 
+#include "db/NameCollation.h"
+
 namespace entry {
 
 namespace {
 
-struct ListStatements {
-    QString select;
-    QString insert;
-};
-
 // The table names are fixed by the list; only the name is a value.
-const ListStatements& statementsFor(NameList list) {
-    static const ListStatements orte{QStringLiteral("SELECT ID FROM T_Orte WHERE Bezeichnung = ? "
-                                                    "COLLATE GERMAN_NOCASE ORDER BY ID LIMIT 1"),
-                                     QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)")};
-    static const ListStatements zweck{
-        QStringLiteral("SELECT ID FROM T_Zweck WHERE Bezeichnung = ? COLLATE GERMAN_NOCASE ORDER "
-                       "BY ID LIMIT 1"),
-        QStringLiteral("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)")};
-    static const ListStatements kategorie{
-        QStringLiteral("SELECT ID FROM T_Kategorie WHERE Bezeichnung = ? COLLATE GERMAN_NOCASE "
-                       "ORDER BY ID LIMIT 1"),
-        QStringLiteral("INSERT INTO T_Kategorie (Bezeichnung) VALUES (?)")};
-    static const ListStatements fahrer{
-        QStringLiteral("SELECT ID FROM T_Fahrer WHERE Bezeichnung = ? COLLATE GERMAN_NOCASE ORDER "
-                       "BY ID LIMIT 1"),
-        QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung) VALUES (?)")};
+QString tableOf(NameList list) {
     switch (list) {
     case NameList::Orte:
-        return orte;
+        return QStringLiteral("T_Orte");
     case NameList::Zweck:
-        return zweck;
+        return QStringLiteral("T_Zweck");
     case NameList::Kategorie:
-        return kategorie;
+        return QStringLiteral("T_Kategorie");
     case NameList::Fahrer:
         break;
     }
-    return fahrer;
+    return QStringLiteral("T_Fahrer");
 }
 
 } // namespace
 
 int TripStore::idOfName(NameList list, const QString& name) {
-    const ListStatements& sql = statementsFor(list);
-    const db::Recordset found = m_connection.query(sql.select, {name});
-    if (!found.isEmpty())
-        return found.field(0).asInt();
-    m_connection.exec(sql.insert, {name});
-    return int(m_connection.lastInsertId());
+    return int(
+        db::findOrInsertName(m_connection, tableOf(list), QStringLiteral("Bezeichnung"), name));
 }
 
 qint64 TripStore::insertEntry(const LogbookEntry& e) {

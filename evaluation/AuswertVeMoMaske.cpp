@@ -304,8 +304,9 @@ void TF_AuswertungVeMo::btAnzeigenClick() {
     if (!cbxAnDat->isChecked())
         m_filter.gFilterDateTo = today();
     btExport->setEnabled(bool(m_printPreview));
-    gDateFromText = cbxAbDat->isChecked() ? db::datetext::dateText(dtpAbDat->date())
-                                          : QStringLiteral("1.1.2002");
+    gDateFromText = cbxAbDat->isChecked()
+                        ? db::datetext::dateText(dtpAbDat->date())
+                        : db::datetext::noDate().toString(QStringLiteral("d.M.yyyy"));
     gDateToText = db::datetext::dateText(cbxAnDat->isChecked() ? dtpAnDat->date() : today());
     storeFilter();
 

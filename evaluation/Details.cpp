@@ -1,6 +1,7 @@
 #include "Details.h"
 
 #include "app/ErrorReporter.h"
+#include "app/ReadableWhenDisabled.h"
 #include "app/global.h"
 
 #include <QAbstractButton>
@@ -40,14 +41,6 @@ QLabel* labelFor(const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text);
     label->setBuddy(buddy);
     return label;
-}
-
-// Display-only fields keep their text as dark as in an active field.
-void keepReadable(QWidget* widget) {
-    QPalette palette = widget->palette();
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-    widget->setPalette(palette);
 }
 
 } // namespace
@@ -125,7 +118,7 @@ void TF_Details::buildWidgets() {
          std::initializer_list<QWidget*>{EAbfahrt, EAnkunft, Kalender, cbVon, Cbnach, EkmStand, Ekm,
                                          Cbzweck, CbKategorie, CbFahrer, RGFahrtart}) {
         field->setEnabled(false);
-        keepReadable(field);
+        keepReadableWhenDisabled(field);
     }
 
     LDatum = labelFor(QStringLiteral("Abfahrtsdatum:"), Kalender);

@@ -17,7 +17,7 @@ bool isListed(const TripReportRow& row) {
 
 // The list leaves the date cells empty for the placeholder arrival date.
 bool hasDateCells(const TripReportRow& row) {
-    return row.arrival.date() != QDate(2002, 1, 1);
+    return row.arrival.date() != db::datetext::noDate();
 }
 
 QString dayText(const QDate& date) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DateTimeText.h"
 #include "db/Params.h"
 
 #include <QDate>
@@ -14,10 +15,11 @@ namespace evaluation {
 // The remark list: "alle", "ja" (a remark), "keine" (the empty remark).
 enum class RemarkChoice { Any, Present, Empty };
 
-inline constexpr int kKmFromNone = 0;        // lower odometer bound when none is typed
-inline constexpr int kKmToNone = 3000000;    // upper odometer bound when none is typed
-inline constexpr int kSampleVehicleId = 1;   // T_KFZ.ID of the sample vehicle
-inline const QDate kNoStartDate(2002, 1, 1); // first day when no start date is set
+inline constexpr int kKmFromNone = 0;      // lower odometer bound when none is typed
+inline constexpr int kKmToNone = 3000000;  // upper odometer bound when none is typed
+inline constexpr int kSampleVehicleId = 1; // T_KFZ.ID of the sample vehicle
+// First day when no start date is set.
+inline const QDate kNoStartDate = db::datetext::noDate();
 
 struct TripFilter {
     // T_KFZ, T_Fahrer, T_Orte (from, to), T_Zweck, T_Kategorie and T_ART IDs;

@@ -1,5 +1,7 @@
 #include "TripListModel.h"
 
+#include "db/DateTimeText.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -7,8 +9,12 @@ namespace evaluation {
 
 namespace {
 
-constexpr qint64 kPlaceholderArrivalDay = 20020101; // arrival of an entry without times
-const QString kSkippedKind = QStringLiteral("n");   // kind abbreviation never listed
+// Arrival day (packed yyyyMMdd) of an entry without times.
+const qint64 kPlaceholderArrivalDay = [] {
+    const QDate day = db::datetext::noDate();
+    return qint64(day.year()) * 10000 + day.month() * 100 + day.day();
+}();
+const QString kSkippedKind = QStringLiteral("n"); // kind abbreviation never listed
 
 // Columns of TripListQuery.
 enum QueryColumn {

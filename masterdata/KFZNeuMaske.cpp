@@ -5,6 +5,7 @@
 
 #include "app/DBAccess.h"
 #include "app/ErrorReporter.h"
+#include "app/global.h"
 #include "db/DateTimeText.h"
 #include "entry/TripCheck.h"
 #include "platform/Clock.h"

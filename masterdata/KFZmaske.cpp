@@ -5,6 +5,7 @@
 
 #include "app/DBAccess.h"
 #include "app/ErrorReporter.h"
+#include "app/ReadableWhenDisabled.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "entry/TripCheck.h"
@@ -42,7 +43,6 @@ const QString kCloseTitle = QStringLiteral("Achtung");
 const QString kCloseQuestion =
     QStringLiteral("Mit einem abgeschlossenen Fahrzeug können keine Fahrten mehr erfasst "
                    "werden. Trotzdem abschließen?");
-const QString kNoInspectionDateText = QStringLiteral("01.01.2002");
 
 constexpr int kNarrowWidth = 400;
 constexpr int kWideWidth = 800;
@@ -53,14 +53,6 @@ QLabel* addLabel(QWidget* parent, const QString& text, const QRect& geometry, QW
     label->setGeometry(geometry);
     label->setBuddy(buddy);
     return label;
-}
-
-// Fields that only show data keep their text as dark as in an active field.
-void keepReadableWhenDisabled(QWidget* widget) {
-    QPalette palette = widget->palette();
-    for (auto role : {QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-    widget->setPalette(palette);
 }
 
 QPushButton* addButton(QWidget* parent, const QString& text, const QString& name,
@@ -285,7 +277,7 @@ int TF_KFZ::shownIndex() const {
 
 void TF_KFZ::lowerEarliestDate() {
     const QSignalBlocker block(dtpInspDat);
-    dtpInspDat->setMinimumDate(db::datetext::noInspectionDate());
+    dtpInspDat->setMinimumDate(db::datetext::noDate());
 }
 
 void TF_KFZ::setInspectionDate(const QDate& date) {
@@ -325,7 +317,7 @@ void TF_KFZ::Einlesen() {
     eInspKM->setText(hasKm ? QString::number(gVehicleInspKm[i]) : QString());
     ChBkm->setChecked(hasKm);
 
-    const bool hasDate = gVehicleInspDates[i] != kNoInspectionDateText;
+    const bool hasDate = gVehicleInspDates[i] != db::datetext::noDateText();
     dtpInspDat->setEnabled(hasDate);
     // Without a date the disabled picker shows today, not the last vehicle's date.
     const auto stored = db::datetext::parseDisplay(gVehicleInspDates[i]);
@@ -424,7 +416,7 @@ void TF_KFZ::eInspKMChange() {
 
 void TF_KFZ::eInspDatChange() {
     if (shownIndex() >= 0) {
-        const bool dated = dtpInspDat->date() != db::datetext::noInspectionDate();
+        const bool dated = dtpInspDat->date() != db::datetext::noDate();
         dtpInspDat->setEnabled(dated);
         ChBDat->setChecked(dated);
     }
@@ -478,7 +470,7 @@ void TF_KFZ::BtSpeichernClick() {
         }
         inspectionKm = *value;
     }
-    QString inspectionDate = kNoInspectionDateText;
+    QString inspectionDate = db::datetext::noDateText();
     if (dtpInspDat->isEnabled()) {
         if (dtpInspDat->date() < m_clock.today()) {
             m_dialogs.beep();

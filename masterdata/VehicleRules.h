@@ -6,11 +6,6 @@
 // The rules of the vehicle forms that need no widgets and no database.
 namespace masterdata {
 
-// Input methods of a vehicle (T_KFZ.Eingabeart).
-inline constexpr int kManualInput = 0;
-inline constexpr int kCardInput = 1;
-inline constexpr int kCableInput = 2;
-
 // The sample vehicle can never be closed.
 inline constexpr int kSampleVehicleId = 1;
 

@@ -32,7 +32,7 @@ QString openCardVehicleWithDeviceNumber(int deviceNumber) {
     const db::Recordset rows = gConnection->query(
         QStringLiteral("SELECT KZuFzg FROM T_KFZ WHERE KFZID=? AND Eingabeart=? AND "
                        "Abgeschlossen=0 ORDER BY ID"),
-        {deviceNumber, 1});
+        {deviceNumber, kCardInput});
     return rows.isEmpty() ? QString() : rows["KZuFzg"].asString();
 }
 

@@ -7,6 +7,7 @@
 
 #include "admin/BackupCopy.h"
 #include "app/global.h"
+#include "bench/support/CachedDatabase.h"
 #include "db/Connection.h"
 #include "kompaktor/Compactor.h"
 #include "tests/support/DatabaseFile.h"
@@ -28,19 +29,6 @@ constexpr int kEntries = 1000000;
 const QString kPassword = QStringLiteral("Lemk");
 
 QString cachedDatabase(bool rebuild) {
-    const QString cacheDir = QStringLiteral(TRAVIO_BENCH_CACHE_DIR);
-    QDir().mkpath(cacheDir);
-    const QString cached = QDir(cacheDir).filePath(QStringLiteral("backup_%1.mdb").arg(kEntries));
-    const QFileInfo delivered(QStringLiteral(TRAVIO_DELIVERED_DB));
-    const QFileInfo existing(cached);
-    if (!rebuild && existing.exists() && existing.lastModified() >= delivered.lastModified())
-        return cached;
-    const QString building = cached + QStringLiteral(".building");
-    QFile::remove(building);
-    QFile::copy(delivered.filePath(), building);
-    QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QElapsedTimer timer;
-    timer.start();
     // Fifty vehicles, trips round robin in time order, as years of use leave them.
     const char* const fill =
         "INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) SELECT 'B-TR ' || x || "
@@ -53,15 +41,14 @@ QString cachedDatabase(bool rebuild) {
         "(x * 600) || ' seconds'), datetime('2005-01-03 07:08:20', '+' || (x * 600) || "
         "' seconds'), 10000 + x / 50 * 15, 10015 + x / 50 * 15, 1, 1, 4, 1, 1, 1, '' FROM c;"
         "COMMIT;";
-    if (!execIn(building, fill, kPassword, kEntries - 1)) {
-        std::fprintf(stderr, "cannot fill the database\n");
-        std::exit(1);
-    }
-    std::printf("database filled in %.1f s (cached as %s)\n", double(timer.elapsed()) / 1000,
-                qPrintable(cached));
-    QFile::remove(cached);
-    QFile::rename(building, cached);
-    return cached;
+    return bench::cachedDatabaseFile(QStringLiteral(TRAVIO_BENCH_CACHE_DIR),
+                                     QStringLiteral("backup_%1.mdb").arg(kEntries), rebuild,
+                                     [fill](const QString& file) {
+                                         if (!execIn(file, fill, kPassword, kEntries - 1)) {
+                                             std::fprintf(stderr, "cannot fill the database\n");
+                                             std::exit(1);
+                                         }
+                                     });
 }
 
 double seconds(const QElapsedTimer& timer) {

@@ -16,6 +16,7 @@
 #include "app/VehicleOverview.h"
 #include "app/global.h"
 #include "bench/support/BareSql.h"
+#include "bench/support/CachedDatabase.h"
 #include "db/Connection.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
@@ -117,34 +118,13 @@ void fillDatabase() {
 
 // The cached database, built when missing or older than the delivered one.
 QString cachedDatabase(bool rebuild) {
-    const QString cacheDir = QStringLiteral(TRAVIO_BENCH_CACHE_DIR);
-    QDir().mkpath(cacheDir);
-    const QString cached = QDir(cacheDir).filePath(QStringLiteral("main_window_%1_%2_%3_%4.mdb")
-                                                       .arg(kVehicles)
-                                                       .arg(kLogbookEntries)
-                                                       .arg(kRawTrips)
-                                                       .arg(kWaiting[2]));
-    const QFileInfo delivered(QStringLiteral(TRAVIO_DELIVERED_DB));
-    const QFileInfo existing(cached);
-    if (!rebuild && existing.exists() && existing.lastModified() >= delivered.lastModified())
-        return cached;
-
-    QTemporaryDir building(cacheDir + QStringLiteral("/building-XXXXXX"));
-    const QString file = QDir(building.path()).filePath(kDatabaseFileName);
-    QFile::copy(delivered.filePath(), file);
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gWorkDir = building.path();
-    OpenDatabase();
-    QElapsedTimer timer;
-    timer.start();
-    fillDatabase();
-    std::printf("database filled in %.1f s (cached as %s)\n", double(timer.elapsed()) / 1000,
-                qPrintable(cached));
-    gConnection = std::make_shared<db::Connection>();
-    db::Connection::dropSharedHandle();
-    QFile::remove(cached);
-    QFile::rename(file, cached);
-    return cached;
+    return bench::cachedDatabase(QStringLiteral(TRAVIO_BENCH_CACHE_DIR),
+                                 QStringLiteral("main_window_%1_%2_%3_%4.mdb")
+                                     .arg(kVehicles)
+                                     .arg(kLogbookEntries)
+                                     .arg(kRawTrips)
+                                     .arg(kWaiting[2]),
+                                 rebuild, fillDatabase);
 }
 
 // Real time, but the splash's wait returns at once and records what was left
@@ -192,13 +172,8 @@ int main(int argc, char** argv) {
     const QString cached = cachedDatabase(rebuild);
 
     QTemporaryDir work;
-    const QString database = QDir(work.path()).filePath(kDatabaseFileName);
-    if (!QFile::copy(cached, database)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(cached));
+    if (!bench::useWorkingCopy(cached, work))
         return 1;
-    }
-    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QDir::setCurrent(work.path());
 
     platform::ScriptedDialogs dialogs;
     platform::FakeClock clock;

@@ -11,6 +11,7 @@
 #include "masterdata/Fahrermaske.h"
 
 #include "app/global.h"
+#include "bench/support/CachedDatabase.h"
 #include "db/Connection.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -87,31 +88,10 @@ void fillDatabase() {
 }
 
 QString cachedDatabase(bool rebuild) {
-    const QString cacheDir = QDir(QCoreApplication::applicationDirPath()).filePath("cache");
-    QDir().mkpath(cacheDir);
-    const QString cached = QDir(cacheDir).filePath(
-        QStringLiteral("driver_list_%1_%2.mdb").arg(kDrivers).arg(kLogbookEntries));
-    const QFileInfo delivered(QStringLiteral(TRAVIO_DELIVERED_DB));
-    const QFileInfo existing(cached);
-    if (!rebuild && existing.exists() && existing.lastModified() >= delivered.lastModified())
-        return cached;
-
-    QTemporaryDir building(cacheDir + QStringLiteral("/building-XXXXXX"));
-    const QString file = QDir(building.path()).filePath(kDatabaseFileName);
-    QFile::copy(delivered.filePath(), file);
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gWorkDir = building.path();
-    OpenDatabase();
-    QElapsedTimer timer;
-    timer.start();
-    fillDatabase();
-    std::printf("database filled in %.1f s (cached as %s)\n", double(timer.elapsed()) / 1000,
-                qPrintable(cached));
-    gConnection = std::make_shared<db::Connection>();
-    db::Connection::dropSharedHandle();
-    QFile::remove(cached);
-    QFile::rename(file, cached);
-    return cached;
+    return bench::cachedDatabase(
+        QDir(QCoreApplication::applicationDirPath()).filePath("cache"),
+        QStringLiteral("driver_list_%1_%2.mdb").arg(kDrivers).arg(kLogbookEntries), rebuild,
+        fillDatabase);
 }
 
 double median(std::vector<double> values) {
@@ -162,13 +142,8 @@ int main(int argc, char** argv) {
     const QString cached = cachedDatabase(rebuild);
 
     QTemporaryDir work;
-    const QString database = QDir(work.path()).filePath(kDatabaseFileName);
-    if (!QFile::copy(cached, database)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(cached));
+    if (!bench::useWorkingCopy(cached, work))
         return 1;
-    }
-    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QDir::setCurrent(work.path());
     gWorkDir = work.path();
     gDatabasePresent = true;
     OpenDatabase();

@@ -5,6 +5,8 @@
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/global.h"
+#include "tests/support/TestRows.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 
 #include <QApplication>
@@ -68,9 +70,8 @@ protected:
 
     int addVehicle(const QString& name, int km, int inputMethod = 0, int deviceId = -1,
                    int inspectionKm = 0, const QString& inspectionDate = "01.01.2002") {
-        TDataBase data(clock);
-        return data.InsertVehicle(name, "01.03.2004", km, inspectionKm, inspectionDate, inputMethod,
-                                  deviceId);
+        return testsupport::addVehicle(clock, name, "01.03.2004", km, inspectionKm, inspectionDate,
+                                       inputMethod, deviceId);
     }
     void addRawTrip(const QString& key, const QVariant& art, bool processed) {
         gConnection->exec("INSERT INTO T_basis (KFZid, Art, bearbeitet, Startkm, Zielkm) "
@@ -78,13 +79,7 @@ protected:
                           {key, art, processed ? -1 : 0});
     }
     // Chooses a vehicle in the selector as the user does, by keyboard.
-    void chooseVehicle(int index) {
-        ui.CbKFZ->setFocus();
-        while (ui.CbKFZ->currentIndex() < index)
-            QTest::keyClick(ui.CbKFZ, Qt::Key_Down);
-        while (ui.CbKFZ->currentIndex() > index)
-            QTest::keyClick(ui.CbKFZ, Qt::Key_Up);
-    }
+    void chooseVehicle(int index) { testsupport::chooseByKeyboard(ui.CbKFZ, index); }
 
     QWidget tripEntry;
     QWidget cardImport;

@@ -4,6 +4,7 @@
 #include "card/CardFile.h"
 #include "card/Travio_Datei.h"
 #include "tests/support/CardFileBuilder.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 
 #include <QComboBox>
@@ -60,9 +61,7 @@ protected:
         return *instance;
     }
     template <class T> T* child(const char* name) {
-        T* widget = window().findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::namedChild<T>(window(), name);
     }
     void click(const char* button) {
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);

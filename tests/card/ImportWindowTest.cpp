@@ -7,6 +7,7 @@
 #include "platform/Drives.h"
 #include "tests/support/CardFileBuilder.h"
 #include "tests/support/FatImage.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 
 #include <QComboBox>
@@ -76,9 +77,7 @@ protected:
         return *instance;
     }
     template <class T> T* child(const char* name) {
-        T* widget = window().findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::namedChild<T>(window(), name);
     }
     void click(const char* button) {
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);

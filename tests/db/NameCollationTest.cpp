@@ -66,6 +66,28 @@ TEST_F(NameCollationDbTest, QueriesFindAndSortNamesThroughTheCollation) {
               "Aachen, Ärzte, Bad Ems, Berlin, keine Angabe, öde, Zoo");
 }
 
+TEST_F(NameCollationDbTest, FindOrInsertNameReusesTheSameNameAndAddsOthersAsTyped) {
+    gConnection->exec("INSERT INTO T_Zweck (Bezeichnung) VALUES ('Besuch')");
+    const qint64 visit = idOfName("T_Zweck", "Besuch");
+    const int before = rowCount("T_Zweck");
+    EXPECT_EQ(db::findOrInsertName(*gConnection, "T_Zweck", "Bezeichnung", "BESUCH"), visit);
+    EXPECT_EQ(rowCount("T_Zweck"), before);
+
+    // Neither a wildcard nor a quote is anything but a name.
+    for (const char* typed : {"Bes%", "B_such", "Kunde's"}) {
+        const QString name = QString::fromUtf8(typed);
+        const qint64 id = db::findOrInsertName(*gConnection, "T_Zweck", "Bezeichnung", name);
+        EXPECT_NE(id, visit) << typed;
+        EXPECT_EQ(scalar("SELECT Bezeichnung FROM T_Zweck WHERE ID=?", {id}).toString(), name);
+        EXPECT_EQ(db::findOrInsertName(*gConnection, "T_Zweck", "Bezeichnung", name), id);
+    }
+    EXPECT_EQ(rowCount("T_Zweck"), before + 3);
+
+    EXPECT_THROW(db::findOrInsertName(*gConnection, "T_Zweck", "Bezeichnung) VALUES ('x')--", "y"),
+                 db::DbError);
+    EXPECT_EQ(rowCount("T_Zweck"), before + 3);
+}
+
 TEST_F(NameCollationDbTest, TheFileStaysReadableWithoutTheCollation) {
     // As the sqlcipher shell reads it: an engine handle that knows nothing of
     // the collation reads every table.

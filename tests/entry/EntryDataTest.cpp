@@ -21,9 +21,9 @@ TEST_F(EntryDataTest, RawTripsOfTheVehicleKeyUnprocessedAndOldestFirst) {
     cardVehicle(7, "AB-C 1, Bus", 1000);
     cardVehicle(8, "AB-C 2, Kombi", 2000);
     const QString key = CardVehicleKey(7, "AB-C 1, Bus");
-    ASSERT_EQ(entry::vehicleKeyOf(*gConnection,
-                                  int(scalar("SELECT ID FROM T_KFZ WHERE KFZID=7").toInt())),
-              key);
+    ASSERT_EQ(
+        CardVehicleKeyOf(*gConnection, int(scalar("SELECT ID FROM T_KFZ WHERE KFZID=7").toInt())),
+        key);
     addRaw(key, {at(12, 9), 1100, at(12, 10), 1150});
     addRaw(key, {at(10, 8), 1000, at(10, 9), 1100, "A"});
     addRaw(key, {at(11, 8), 1050, at(11, 8, 30), 1060, "M"});                  // marked point

@@ -5,6 +5,9 @@
 #include "app/DBAccess.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestRows.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 
 #include <QApplication>
@@ -17,11 +20,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace entrytest {
 
@@ -49,9 +47,8 @@ protected:
     int manualVehicle(const QString& name, int startKm = 12300,
                       const QString& startDate = QStringLiteral("01.06.2024"),
                       int inputMethod = 0) {
-        TDataBase data(clock);
-        return data.InsertVehicle(name, startDate, startKm, 0, QStringLiteral("01.01.2002"),
-                                  inputMethod, -1);
+        return testsupport::addVehicle(clock, name, startDate, startKm, 0,
+                                       QStringLiteral("01.01.2002"), inputMethod);
     }
 
     // A vehicle created by the card import for device vehicle number deviceId.
@@ -93,14 +90,8 @@ protected:
         return gConnection->lastInsertId();
     }
 
-    int nameId(const QString& table, const QString& name) {
-        const QVariant id =
-            scalar(QStringLiteral("SELECT ID FROM %1 WHERE Bezeichnung=?").arg(table), {name});
-        if (id.isValid())
-            return id.toInt();
-        gConnection->exec(QStringLiteral("INSERT INTO %1 (Bezeichnung) VALUES (?)").arg(table),
-                          {name});
-        return int(gConnection->lastInsertId());
+    static int nameId(const QString& table, const QString& name) {
+        return testsupport::nameId(table, name);
     }
     int place(const QString& name) { return nameId(QStringLiteral("T_Orte"), name); }
 
@@ -109,30 +100,9 @@ protected:
                           {cfid, nameId(QStringLiteral("T_Fahrer"), driver)});
     }
 
-    struct Trip {
-        QDateTime departure{};
-        QDateTime arrival{};
-        int departureKm = 0;
-        int arrivalKm = 0;
-        QString from{};
-        QString to{};
-        int kind = 4;
-        QString purpose = QStringLiteral("keine Angabe");
-        QString category = QStringLiteral("Standard");
-        QString driver = QStringLiteral("keine Angabe");
-    };
-
     // A logbook entry as a save writes it.
-    void addTrip(int vehicle, const Trip& t) {
-        gConnection->exec(
-            QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, "
-                           "Art, Zweck, Kategorie, Fahrer, Bemerkung) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-            {vehicle, t.departure, t.arrival, t.departureKm, t.arrivalKm, place(t.from),
-             place(t.to), t.kind, nameId(QStringLiteral("T_Zweck"), t.purpose),
-             nameId(QStringLiteral("T_Kategorie"), t.category),
-             nameId(QStringLiteral("T_Fahrer"), t.driver)});
-    }
+    using Trip = testsupport::LogbookRow;
+    static void addTrip(int vehicle, const Trip& t) { testsupport::addLogbookEntry(vehicle, t); }
 
     void addStandardTrip(const QString& from, const QString& to, int km, const QString& purpose,
                          const QString& category, int kind) {
@@ -157,9 +127,7 @@ protected:
     }
 
     template <typename T> T* w(const char* name) {
-        T* widget = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::namedChild<T>(*window, name);
     }
     QLineEdit* edit(const char* name) { return w<QLineEdit>(name); }
     QComboBox* combo(const char* name) { return w<QComboBox>(name); }
@@ -185,31 +153,15 @@ protected:
         auto* b = w<QAbstractButton>(qPrintable(QStringLiteral("RGFahrtart_%1").arg(index)));
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     }
-    QStringList items(QComboBox* box) {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list << box->itemText(i);
-        return list;
-    }
-    QString focusName() {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QString();
-    }
+    static QStringList items(QComboBox* box) { return testsupport::comboItems(box); }
+    static QString focusName() { return testsupport::focusName(); }
     // Moves the keyboard focus into a field as a click would.
     void focusInto(QWidget* field) {
         window->activateWindow();
         field->setFocus(Qt::MouseFocusReason);
     }
-    // Types text key by key into target; characters outside ASCII (umlauts)
-    // arrive as key events carrying their text, as from a German keyboard.
-    void typeText(QWidget* target, const QString& text) {
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(target, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
-        }
+    static void typeText(QWidget* target, const QString& text) {
+        testsupport::typeKeys(target, text);
     }
     // Types a time ("0830") into a masked time field from its first position.
     void typeTime(const char* field, const char* digits) {
@@ -235,8 +187,7 @@ protected:
         QTest::keyClicks(e, QString::number(value));
     }
     void save() { QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton); }
-    // Leaves the focused field with the Tab key.
-    void pressTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    static void pressTab() { testsupport::pressTab(); }
     void clickRawRow(int row) {
         auto* grid = w<QTableView>("StringGrid1");
         const QRect cell = grid->visualRect(grid->model()->index(row, 0));

@@ -7,6 +7,9 @@
 #include "app/DBAccess.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestRows.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 
 #include <QApplication>
@@ -23,11 +26,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace evaltest {
 
@@ -54,17 +52,7 @@ protected:
 
     // A vehicle with its opening entry, as vehicle management creates it.
     int vehicle(const QString& name, int startKm = 10000) {
-        TDataBase data(clock);
-        return data.InsertVehicle(name, QStringLiteral("01.01.2004"), startKm, 0,
-                                  QStringLiteral("01.01.2002"), 0, -1);
-    }
-
-    int nameId(const QString& table, const QString& name) {
-        if (const int id = idOfName(table, name))
-            return id;
-        gConnection->exec(QStringLiteral("INSERT INTO %1 (Bezeichnung) VALUES (?)").arg(table),
-                          {name});
-        return int(gConnection->lastInsertId());
+        return testsupport::addVehicle(clock, name, QStringLiteral("01.01.2004"), startKm);
     }
 
     struct Trip {
@@ -83,16 +71,9 @@ protected:
 
     // A logbook entry as a save writes it; returns its ID.
     int addTrip(int vehicleId, const Trip& t) {
-        gConnection->exec(
-            QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, "
-                           "Art, Zweck, Kategorie, Fahrer, Bemerkung) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {vehicleId, t.departure, t.arrival, t.departureKm, t.arrivalKm,
-             nameId(QStringLiteral("T_Orte"), t.from), nameId(QStringLiteral("T_Orte"), t.to),
-             t.kind, nameId(QStringLiteral("T_Zweck"), t.purpose),
-             nameId(QStringLiteral("T_Kategorie"), t.category),
-             nameId(QStringLiteral("T_Fahrer"), t.driver), t.remark});
-        return int(gConnection->lastInsertId());
+        return testsupport::addLogbookEntry(vehicleId, {t.departure, t.arrival, t.departureKm,
+                                                        t.arrivalKm, t.from, t.to, t.kind,
+                                                        t.purpose, t.category, t.driver, t.remark});
     }
 
     void setSampleIncluded(bool included) {
@@ -128,12 +109,7 @@ protected:
             texts << cell(r, c);
         return texts;
     }
-    QStringList items(QComboBox* box) {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list << box->itemText(i);
-        return list;
-    }
+    static QStringList items(QComboBox* box) { return testsupport::comboItems(box); }
     QString stored(const char* column) {
         return scalar(
                    QStringLiteral("SELECT %1 FROM T_FILTER WHERE ID=1").arg(QLatin1String(column)))

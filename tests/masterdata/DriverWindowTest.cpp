@@ -3,6 +3,7 @@
 
 #include "app/ErrorReporter.h"
 #include "app/global.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/WorkDir.h"
 
 #include <QApplication>
@@ -14,10 +15,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include "app/DBAccess.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestRows.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 
 #include <QApplication>
@@ -21,11 +24,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace masterdatatest {
 
@@ -61,9 +59,8 @@ protected:
 
     int addVehicle(const QString& name, int km, int inputMethod = 0, int deviceId = -1,
                    int inspectionKm = 0, const QString& inspectionDate = "01.01.2002") {
-        TDataBase data(clock);
-        return data.InsertVehicle(name, "01.03.2024", km, inspectionKm, inspectionDate, inputMethod,
-                                  deviceId);
+        return testsupport::addVehicle(clock, name, "01.03.2024", km, inspectionKm, inspectionDate,
+                                       inputMethod, deviceId);
     }
 
     // The vehicle arrays as the main window loads them before it opens
@@ -78,11 +75,7 @@ protected:
         masterdata::showInFront(w);
         return active(w);
     }
-    // Waits until the window is the active one; isActiveWindow() alone may
-    // count a window as active before its activation has been delivered.
-    static bool active(QWidget& w) {
-        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; });
-    }
+    static bool active(QWidget& w) { return testsupport::waitUntilActive(w); }
 
     // Opens vehicle management as the main window's menu does.
     TF_KFZ& openKfz() {
@@ -108,11 +101,7 @@ protected:
     void chooseVehicle(const QString& name) {
         const int index = kfz->cbKFZ->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
-        kfz->cbKFZ->setFocus();
-        while (kfz->cbKFZ->currentIndex() < index)
-            QTest::keyClick(kfz->cbKFZ, Qt::Key_Down);
-        while (kfz->cbKFZ->currentIndex() > index)
-            QTest::keyClick(kfz->cbKFZ, Qt::Key_Up);
+        testsupport::chooseByKeyboard(kfz->cbKFZ, index);
     }
     QStringList vehicleList() const {
         QStringList names;
@@ -138,19 +127,10 @@ protected:
     static void typeText(QLineEdit* field, const QString& text) {
         field->setFocus();
         field->selectAll();
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(field, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
-        }
+        testsupport::typeKeys(field, text);
     }
-    static void pressTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
-    static QString focusName() {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QString();
-    }
+    static void pressTab() { testsupport::pressTab(); }
+    static QString focusName() { return testsupport::focusName(); }
 
     // Fills the new-vehicle window and presses "Speichern".
     void createVehicle(const QString& name, const QString& startKm, int inputMethod = 0,
@@ -158,11 +138,7 @@ protected:
                        const QString& inspectionKm = QString()) {
         typeText(neu->eKFZ, name);
         typeReading(neu->eAnfKM, startKm);
-        neu->cbEingabeart->setFocus();
-        while (neu->cbEingabeart->currentIndex() < inputMethod)
-            QTest::keyClick(neu->cbEingabeart, Qt::Key_Down);
-        while (neu->cbEingabeart->currentIndex() > inputMethod)
-            QTest::keyClick(neu->cbEingabeart, Qt::Key_Up);
+        testsupport::chooseByKeyboard(neu->cbEingabeart, inputMethod);
         if (!deviceNumber.isEmpty())
             typeText(neu->EID, deviceNumber);
         if (!inspectionKm.isEmpty())

@@ -11,6 +11,7 @@
 #include "masterdata/KFZmaske.h"
 #include "platform/Drives.h"
 #include "tests/app/MainWindowWidgets.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 
 #include <QAction>
@@ -58,17 +59,13 @@ protected:
     }
     // Waits until the window is the active one; isActiveWindow() alone may
     // count a window as active before its activation has been delivered.
-    static bool active(QWidget& window) {
-        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
-    }
+    static bool active(QWidget& window) { return testsupport::waitUntilActive(window); }
     static bool activate(QWidget& window) {
         window.activateWindow();
         return active(window);
     }
     template <typename T> static T* child(QWidget& window, const char* name) {
-        T* widget = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return testsupport::namedChild<T>(window, name);
     }
 
     const platform::Drives drives;

@@ -1,0 +1,61 @@
+#include "TestRows.h"
+
+#include "app/DBAccess.h"
+#include "app/global.h"
+
+#include <QHash>
+#include <stdexcept>
+
+namespace testsupport {
+
+int addVehicle(platform::Clock& clock, const QString& name, const QString& startDate, int startKm,
+               int inspectionKm, const QString& inspectionDate, int inputMethod, int deviceId) {
+    TDataBase data(clock);
+    return data.InsertVehicle(name, startDate, startKm, inspectionKm, inspectionDate, inputMethod,
+                              deviceId);
+}
+
+int nameId(const QString& table, const QString& name) {
+    struct Statements {
+        QString select;
+        QString insert;
+    };
+    // Table names cannot be bound, so each list has its statements written out.
+    static const QHash<QString, Statements> statements = {
+        {"t_orte",
+         {"SELECT ID FROM T_Orte WHERE Bezeichnung=?",
+          "INSERT INTO T_Orte (Bezeichnung) VALUES (?)"}},
+        {"t_zweck",
+         {"SELECT ID FROM T_Zweck WHERE Bezeichnung=?",
+          "INSERT INTO T_Zweck (Bezeichnung) VALUES (?)"}},
+        {"t_kategorie",
+         {"SELECT ID FROM T_Kategorie WHERE Bezeichnung=?",
+          "INSERT INTO T_Kategorie (Bezeichnung) VALUES (?)"}},
+        {"t_fahrer",
+         {"SELECT ID FROM T_Fahrer WHERE Bezeichnung=?",
+          "INSERT INTO T_Fahrer (Bezeichnung) VALUES (?)"}},
+    };
+    const auto it = statements.constFind(table.toLower());
+    if (it == statements.constEnd())
+        throw std::invalid_argument("no name list " + table.toStdString());
+    const db::Recordset found = gConnection->query(it->select, {name});
+    if (!found.isEmpty())
+        return found.field(0).asInt();
+    gConnection->exec(it->insert, {name});
+    return int(gConnection->lastInsertId());
+}
+
+int addLogbookEntry(int vehicleId, const LogbookRow& row) {
+    gConnection->exec(
+        QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
+                       "Zweck, Kategorie, Fahrer, Bemerkung) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {vehicleId, row.departure, row.arrival, row.departureKm, row.arrivalKm,
+         nameId(QStringLiteral("T_Orte"), row.from), nameId(QStringLiteral("T_Orte"), row.to),
+         row.kind, nameId(QStringLiteral("T_Zweck"), row.purpose),
+         nameId(QStringLiteral("T_Kategorie"), row.category),
+         nameId(QStringLiteral("T_Fahrer"), row.driver), row.remark});
+    return int(gConnection->lastInsertId());
+}
+
+} // namespace testsupport

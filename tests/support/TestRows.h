@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace platform {
+class Clock;
+}
+
+// Rows the tests put into the database on gConnection the way the program
+// writes them.
+namespace testsupport {
+
+// A vehicle with its opening entry, as vehicle management creates it; returns
+// its T_KFZ.ID.
+int addVehicle(platform::Clock& clock, const QString& name, const QString& startDate, int startKm,
+               int inspectionKm = 0, const QString& inspectionDate = QStringLiteral("01.01.2002"),
+               int inputMethod = 0, int deviceId = -1);
+
+// The ID of the row of a name list (T_Orte, T_Zweck, T_Kategorie, T_Fahrer)
+// whose Bezeichnung is name, compared as written; a new row when there is none.
+int nameId(const QString& table, const QString& name);
+
+// A logbook entry; its names are looked up or added with nameId.
+struct LogbookRow {
+    QDateTime departure{};
+    QDateTime arrival{};
+    int departureKm = 0;
+    int arrivalKm = 0;
+    QString from{};
+    QString to{};
+    int kind = 4;
+    QString purpose = QStringLiteral("keine Angabe");
+    QString category = QStringLiteral("Standard");
+    QString driver = QStringLiteral("keine Angabe");
+    QString remark{}; // stored as the empty text when empty, as a save does
+};
+
+// Writes the entry to T_vemo as a save does; returns its ID.
+int addLogbookEntry(int vehicleId, const LogbookRow& row);
+
+} // namespace testsupport
