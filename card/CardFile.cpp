@@ -2,12 +2,10 @@
 
 #include "CardFileIo.h"
 #include "CardFormat.h"
-#include "app/global.h"
 #include "platform/Drives.h"
 #include "platform/UserDialogs.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <unistd.h>
 
 namespace card {
@@ -74,8 +72,6 @@ bool CheckCardFile(const QString& path, platform::UserDialogs& dialogs) {
         dialogs.message(QStringLiteral("keine Travio Datendatei"), platform::Icon::Warning);
         return false;
     }
-    gConnection->exec(QStringLiteral("UPDATE T_Optionen SET CF_Pfad = ?"),
-                      {QFileInfo(path).absoluteFilePath()});
     return true;
 }
 

@@ -74,7 +74,6 @@ std::optional<QDateTime> DecodeCardTime(quint32 seconds);
 
 // True when the file starts with "FahrtenBuch". Otherwise shows
 // "Fehler bei Dateizugriff" or "keine Travio Datendatei" and returns false.
-// On success stores the path as T_Optionen.CF_Pfad on gConnection.
 bool CheckCardFile(const QString& path, platform::UserDialogs& dialogs);
 
 // Throw CardFileError when the file cannot be opened, read or written.

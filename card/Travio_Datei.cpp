@@ -1,6 +1,7 @@
 #include "Travio_Datei.h"
 
 #include "CardFormat.h"
+#include "CardPathSetting.h"
 #include "ImportStore.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
@@ -192,8 +193,7 @@ void TF_Travio_Datei::showEvent(QShowEvent* event) {
 
 void TF_Travio_Datei::FormActivate() {
     Btspeichern->setEnabled(false);
-    db::Recordset options = gConnection->query(QStringLiteral("SELECT CF_Pfad FROM T_Optionen"));
-    EPfad->setText(options.isEmpty() ? QString() : options["CF_Pfad"].asString());
+    EPfad->setText(card::StoredCardPath());
 }
 
 void TF_Travio_Datei::BtAendernClick() {
@@ -203,6 +203,8 @@ void TF_Travio_Datei::BtAendernClick() {
     if (chosen.isEmpty())
         return; // cancelled: everything stays as it was
     const bool accepted = card::CheckCardFile(chosen, m_dialogs);
+    if (accepted)
+        card::StoreCardPath(chosen);
     BtOK->setEnabled(accepted);
     if (!accepted)
         return;
@@ -217,6 +219,7 @@ void TF_Travio_Datei::BtOKClick() {
     const QString path = EPfad->text();
     if (!card::CheckCardFile(path, m_dialogs))
         return;
+    card::StoreCardPath(path);
     card::CardLists lists;
     try {
         lists = card::ReadCardLists(path);

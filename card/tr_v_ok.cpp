@@ -1,6 +1,7 @@
 #include "tr_v_ok.h"
 
 #include "CardFile.h"
+#include "CardPathSetting.h"
 #include "ImportBusy.h"
 #include "ImportCardRead.h"
 #include "ImportMarkModel.h"
@@ -252,8 +253,7 @@ void TF_TR_V_OK::showEvent(QShowEvent* event) {
 void TF_TR_V_OK::FormActivate() {
     m_data.trips.clear();
     m_tripModel->reload();
-    db::Recordset options = gConnection->query(QStringLiteral("SELECT CF_Pfad FROM T_Optionen"));
-    EPfad->setText(options.isEmpty() ? QString() : options["CF_Pfad"].asString());
+    EPfad->setText(card::StoredCardPath());
     BtSpeichern->setEnabled(false);
 }
 
@@ -267,6 +267,7 @@ void TF_TR_V_OK::BtAendernClick() {
         BtOK->setEnabled(false);
         return;
     }
+    card::StoreCardPath(chosen);
     BtOK->setEnabled(true);
     EPfad->setText(chosen);
     BtOKClick();
@@ -292,6 +293,7 @@ void TF_TR_V_OK::BtOKClick() {
     m_path = EPfad->text();
     if (!card::CheckCardFile(m_path, m_dialogs))
         return;
+    card::StoreCardPath(m_path);
 
     // A card whose identifier cannot be read gets none: keeping the one of
     // the previous read would file these trips under another card.

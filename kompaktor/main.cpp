@@ -1,6 +1,6 @@
 // kompaktor: compacts and repairs the database travio.mdb in the current directory.
 #include "KompaktorFenster.h"
-#include "platform/QtUserDialogs.h"
+#include "platform/widgets/QtUserDialogs.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -21,8 +21,8 @@
 #include "masterdata/vemo_verbindung.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
-#include "platform/QtUserDialogs.h"
 #include "platform/RemovableDrives.h"
+#include "platform/widgets/QtUserDialogs.h"
 
 #include "app/global.h"
 

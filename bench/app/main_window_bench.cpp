@@ -18,11 +18,11 @@
 #include "bench/support/BareSql.h"
 #include "bench/support/CachedDatabase.h"
 #include "db/Connection.h"
-#include "platform/Clock.h"
 #include "platform/Drives.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/TimeZone.h"
 #include "program/ProgramStart.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -21,11 +21,11 @@
 #include "card/ImportCardRead.h"
 #include "card/tr_v_ok.h"
 #include "db/Connection.h"
-#include "platform/Clock.h"
 #include "platform/Drives.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/TimeZone.h"
 #include "tests/support/CardFileBuilder.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -17,9 +17,9 @@
 #include "app/global.h"
 #include "bench/support/BareSql.h"
 #include "db/Connection.h"
-#include "platform/Clock.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/TimeZone.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -17,8 +17,8 @@
 #include "app/global.h"
 #include "bench/support/CachedDatabase.h"
 #include "db/Connection.h"
-#include "platform/Clock.h"
-#include "platform/ScriptedDialogs.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "app/global.h"
 #include "bench/support/CachedDatabase.h"
 #include "db/Connection.h"
-#include "platform/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>

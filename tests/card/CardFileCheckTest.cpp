@@ -14,7 +14,6 @@ namespace {
 
 class CardFileCheckTest : public testsupport::WorkDirTest {
 protected:
-    QString cardPath() { return scalar("SELECT CF_Pfad FROM T_Optionen").toString(); }
     QString writeFile(const QString& name, const QByteArray& bytes) {
         QFile out(path(name));
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
@@ -34,21 +33,19 @@ private:
 
 } // namespace
 
-TEST_F(CardFileCheckTest, AcceptsTheSignatureAndStoresThePath) {
+TEST_F(CardFileCheckTest, AcceptsTheSignature) {
     const QString file = writeFile("Karte's daten.txt", CardFileBuilder().bytes());
     EXPECT_TRUE(card::CheckCardFile(file, dialogs));
     EXPECT_TRUE(dialogs.calls().empty());
-    EXPECT_EQ(cardPath(), file);
 
     // a file that holds just the signature is accepted as well
     const QString bare = writeFile("bare.txt", "FahrtenBuch");
     EXPECT_TRUE(card::CheckCardFile(bare, dialogs));
-    EXPECT_EQ(cardPath(), bare);
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 TEST_F(CardFileCheckTest, RejectsWithTheTwoMessages) {
     QDir().mkdir(path("ordner"));
-    const QString before = cardPath();
     struct Case {
         QString file;
         QString message;
@@ -69,7 +66,6 @@ TEST_F(CardFileCheckTest, RejectsWithTheTwoMessages) {
         EXPECT_EQ(dialogs.calls()[0].icon, platform::Icon::Warning);
         EXPECT_TRUE(dialogs.failures().isEmpty()) << c.file.toStdString();
     }
-    EXPECT_EQ(cardPath(), before);
 }
 
 TEST_F(CardFileCheckTest, CardIdIsTheUnsignedDecimalSerial) {

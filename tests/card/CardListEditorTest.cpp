@@ -278,11 +278,13 @@ TEST_F(CardListEditorTest, FailuresSayWhatWasSavedAndWhatNot) {
     read();
     EXPECT_EQ(rows("SGOrte"), padded({}));
     EXPECT_FALSE(child<QPushButton>("Btspeichern")->isEnabled());
+    EXPECT_EQ(scalar("SELECT CF_Pfad FROM T_Optionen").toString(), other.fileName());
 
     // Choosing the card file enables the read again.
     dialogs.answerOpenFile(cardPath);
     click("BtAendern");
     EXPECT_EQ(child<QLineEdit>("EPfad")->text(), cardPath);
+    EXPECT_EQ(scalar("SELECT CF_Pfad FROM T_Optionen").toString(), cardPath);
     read();
     QTest::keyClicks(child<QComboBox>("CBFahrer")->lineEdit(), "Neu Fahrer");
 

@@ -562,7 +562,10 @@ TEST_F(ImportWindowTest, VehicleNumberOfSeveralVehiclesTakesTheFirstOne) {
 }
 
 TEST_F(ImportWindowTest, RefusedFilesLeaveTheWindowIdle) {
+    cardPath = path("Karte's daten.txt");
     chooseAndRead(CardFileBuilder().trip(trip(0, 60, 50)));
+    EXPECT_EQ(scalar("SELECT CF_Pfad FROM T_Optionen").toString(), cardPath)
+        << "the card read is the one offered next time";
     const QString bad = path("fremd.txt");
     CardFileBuilder().signature("Fahrtenbuc_").writeTo(bad);
     dialogs.answerOpenFile(bad);
@@ -570,6 +573,7 @@ TEST_F(ImportWindowTest, RefusedFilesLeaveTheWindowIdle) {
     click("BtAendern");
     EXPECT_FALSE(child<QPushButton>("BtOK")->isEnabled());
     EXPECT_EQ(child<QLineEdit>("EPfad")->text(), cardPath);
+    EXPECT_EQ(scalar("SELECT CF_Pfad FROM T_Optionen").toString(), cardPath);
     EXPECT_EQ(tripRows(), 1) << "a refused choice keeps the read";
 
     dialogs.answerOpenFile(""); // cancelled: nothing happens

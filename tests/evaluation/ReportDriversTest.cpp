@@ -1,7 +1,7 @@
 #include "tests/report/ReportTestUtil.h"
 
 #include "evaluation/ReportPrinting.h"
-#include "platform/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "platform/QtUserDialogs.h"
+#include "platform/widgets/QtUserDialogs.h"
 
 #include <QLabel>
 #include <QMessageBox>

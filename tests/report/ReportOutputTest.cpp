@@ -1,8 +1,8 @@
 #include "ReportTestUtil.h"
 
-#include "platform/ScriptedDialogs.h"
 #include "report/Output.h"
 #include "report/ReportPreview.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDir>

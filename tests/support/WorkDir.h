@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/Params.h"
-#include "platform/Clock.h"
-#include "platform/ScriptedDialogs.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QString>
 #include <QTemporaryDir>
