@@ -8,18 +8,10 @@ namespace entry {
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('_');
-}
-
-bool isAsciiDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 QString withoutBlanks(const QString& text) {
     QString out;
     for (QChar c : text)
-        if (!isBlank(c))
+        if (!isMaskBlank(c))
             out += c;
     return out;
 }
@@ -28,13 +20,6 @@ const QString kTimeRange =
     QStringLiteral("Fehler bei Eingabe. Gültige Werte sind 00:00 bis 23:59.");
 
 } // namespace
-
-bool allDigits(const QString& text) {
-    for (QChar c : text)
-        if (!isAsciiDigit(c))
-            return false;
-    return true;
-}
 
 TimeParts splitTimeText(const QString& text) {
     const int colon = int(text.indexOf(QLatin1Char(':')));
@@ -45,7 +30,7 @@ TimeParts splitTimeText(const QString& text) {
 
 bool isTimeEmpty(const QString& text) {
     for (QChar c : text)
-        if (!isBlank(c) && c != QLatin1Char(':'))
+        if (!isMaskBlank(c) && c != QLatin1Char(':'))
             return false;
     return true;
 }
@@ -60,30 +45,6 @@ std::optional<QTime> parseTime(const QString& text) {
     if (hours > 23 || minutes > 59)
         return std::nullopt;
     return QTime(hours, minutes);
-}
-
-bool isNumberEmpty(const QString& text) {
-    for (QChar c : text)
-        if (!isBlank(c))
-            return false;
-    return true;
-}
-
-std::optional<int> parseNumber(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    const QString digits = text.mid(first, last - first);
-    if (digits.isEmpty() || !allDigits(digits))
-        return std::nullopt;
-    bool ok = false;
-    const int value = digits.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
 }
 
 int departureReading(bool cardMode, int referenceKm, std::optional<int> rawDepartureKm) {

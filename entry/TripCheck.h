@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MaskedNumber.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -31,8 +33,7 @@ inline const QString Ekm = QStringLiteral("Ekm");
 inline const QString Cbzweck = QStringLiteral("Cbzweck");
 } // namespace field
 
-// True when every character is an ASCII digit (also for the empty text).
-bool allDigits(const QString& text);
+using ::allDigits;
 
 // --- time texts of the masked fields ("99:99") ---
 // Accepted forms: "hh:mm" as shown, with blanks or '_' in unfilled digit
@@ -51,12 +52,9 @@ TimeParts splitTimeText(const QString& text);
 // otherwise (letters, a missing part, 24:00, an empty field).
 std::optional<QTime> parseTime(const QString& text);
 
-// --- odometer texts of the masked fields ("9999999" / "9999", blank = ' ') ---
-// Empty means nothing but blanks or '_'.
-bool isNumberEmpty(const QString& text);
-// The whole number the text holds (blanks and '_' around it ignored);
-// nullopt for an empty text or one with anything but digits.
-std::optional<int> parseNumber(const QString& text);
+// The odometer texts of the masked fields are read as every window reads them.
+using ::isNumberEmpty;
+using ::parseNumber;
 
 // The field values one save tests, read from TF_Eingabe.
 struct TripFields {
@@ -93,15 +91,15 @@ struct TripLimits {
 using LongTripQuestion = std::function<bool(const QString& questionText)>;
 
 struct TripCheckResult {
-    int departureCode = 0;  // 0 valid, 1 no valid time, 2 before last arrival, 3 missing
-    QDateTime departure;    // calendar date + departure time, when code 0
-    int arrivalCode = 0;    // 0 valid, 1 no valid time, 2 longer than tFahrt, 3 missing,
-                            // 4 missing on a private trip with departure, 5 user said No
-    QDateTime arrival;      // with the overnight rule applied; invalid when not built
-    bool kmPresent = false; // EkmStand holds a number
-    int departureKm = 0;    // km_ab
-    int arrivalKm = 0;      // the number in EkmStand, when kmPresent
-    qint64 distance = 0;    // arrivalKm - departureKm, when kmPresent
+    int departureCode = 0;        // 0 valid, 1 no valid time, 2 before last arrival, 3 missing
+    QDateTime departure;          // calendar date + departure time, when code 0
+    int arrivalCode = 0;          // 0 valid, 1 no valid time, 2 longer than tFahrt, 3 missing,
+                                  // 4 missing on a private trip with departure, 5 user said No
+    QDateTime arrival;            // with the overnight rule applied; invalid when not built
+    bool kmPresent = false;       // EkmStand holds a number
+    int departureKm = 0;          // km_ab
+    int arrivalKm = 0;            // the number in EkmStand, when kmPresent
+    qint64 distance = 0;          // arrivalKm - departureKm, when kmPresent
     bool distancePossible = true; // 0 <= distance <= kMaxTripDistance
     bool speedWithinLimit = true;
     int averageSpeed = 0; // Durchschnitt, when the speed check ran

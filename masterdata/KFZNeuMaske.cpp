@@ -5,9 +5,9 @@
 
 #include "app/DBAccess.h"
 #include "app/ErrorReporter.h"
+#include "app/MaskedNumber.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
-#include "entry/TripCheck.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 
@@ -230,8 +230,7 @@ void TF_KFZNeu::btVerwerfenClick() {
 // --- fields ---
 
 void TF_KFZNeu::eKFZChange() {
-    BtSpeichern->setEnabled(!eKFZ->text().isEmpty() &&
-                            !entry::isNumberEmpty(eAnfKM->displayText()));
+    BtSpeichern->setEnabled(!eKFZ->text().isEmpty() && !isNumberEmpty(eAnfKM->displayText()));
 }
 
 void TF_KFZNeu::eKFZExit() {
@@ -242,9 +241,9 @@ void TF_KFZNeu::eKFZExit() {
 
 void TF_KFZNeu::kmFormat() {
     for (QLineEdit* field : {eAnfKM, eInspKM}) {
-        if (entry::isNumberEmpty(field->displayText()))
+        if (isNumberEmpty(field->displayText()))
             continue;
-        if (const auto value = entry::parseNumber(field->displayText()))
+        if (const auto value = parseNumber(field->displayText()))
             field->setText(QString::number(*value));
     }
 }
@@ -294,7 +293,7 @@ void TF_KFZNeu::btSpeichernClick() {
         eKFZ->setFocus(); // nothing but characters that the name may not end in
         return;
     }
-    const auto startKm = entry::parseNumber(eAnfKM->displayText());
+    const auto startKm = parseNumber(eAnfKM->displayText());
     if (!startKm) {
         refuse(kStartKmNotWhole, eAnfKM);
         return;
@@ -314,8 +313,8 @@ void TF_KFZNeu::btSpeichernClick() {
         deviceNumber = *number.value;
     }
     int inspectionKm = 0;
-    if (!entry::isNumberEmpty(eInspKM->displayText())) {
-        const auto value = entry::parseNumber(eInspKM->displayText());
+    if (!isNumberEmpty(eInspKM->displayText())) {
+        const auto value = parseNumber(eInspKM->displayText());
         if (!value) {
             refuse(kInspectionKmNotWhole, eInspKM);
             return;

@@ -5,10 +5,10 @@
 
 #include "app/DBAccess.h"
 #include "app/ErrorReporter.h"
+#include "app/MaskedNumber.h"
 #include "app/ReadableWhenDisabled.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
-#include "entry/TripCheck.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 
@@ -379,9 +379,9 @@ void TF_KFZ::Aenderung() {
 }
 
 void TF_KFZ::kmFormat() {
-    if (entry::isNumberEmpty(eInspKM->displayText()))
+    if (isNumberEmpty(eInspKM->displayText()))
         return;
-    if (const auto value = entry::parseNumber(eInspKM->displayText()))
+    if (const auto value = parseNumber(eInspKM->displayText()))
         eInspKM->setText(QString::number(*value));
 }
 
@@ -407,7 +407,7 @@ void TF_KFZ::cbKFZChange() {
 
 void TF_KFZ::eInspKMChange() {
     if (shownIndex() >= 0) {
-        const bool filled = !entry::isNumberEmpty(eInspKM->displayText());
+        const bool filled = !isNumberEmpty(eInspKM->displayText());
         eInspKM->setEnabled(filled);
         ChBkm->setChecked(filled);
     }
@@ -461,8 +461,8 @@ void TF_KFZ::BtSpeichernClick() {
         return;
     int inspectionKm = 0;
     if (eInspKM->isEnabled()) {
-        const auto value = entry::parseNumber(eInspKM->displayText());
-        if (!value || *value <= entry::parseNumber(eKMStand->text()).value_or(0)) {
+        const auto value = parseNumber(eInspKM->displayText());
+        if (!value || *value <= parseNumber(eKMStand->text()).value_or(0)) {
             m_dialogs.beep();
             m_dialogs.message(value ? kReadingTooLow : kReadingNotWhole, platform::Icon::Error);
             eInspKM->setFocus();
