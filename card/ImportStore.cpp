@@ -133,10 +133,15 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
     const int total = int(data.trips.size());
     db::Transaction transaction(*gConnection);
     QSet<TripKey> stored = storedTrips(data, cardId);
+    // OR FAIL spares each row the statement journal that the waiting-count
+    // trigger would otherwise need; with the encrypted file that journal made
+    // a full card many times slower. Any failure still rolls back the whole
+    // transaction, so no row is stored without its count.
     db::Statement insert(
-        *gConnection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
-                                     "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        *gConnection,
+        QStringLiteral("INSERT OR FAIL INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
+                       "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     ImportTimeText importTime(clock);
     for (int r = 0; r < total; ++r) {
         if (progress && r % kProgressStep == 0)

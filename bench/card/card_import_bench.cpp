@@ -148,9 +148,10 @@ double bareInsertSeconds(const QString& databasePath, int count, bool oneTransac
     timer.start();
     if (oneTransaction)
         bench::bareCheck(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-    const char sql[] = "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
-                       "Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Kunde', 'Dienst')";
+    const char sql[] =
+        "INSERT OR FAIL INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
+        "Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Kunde', 'Dienst')";
     sqlite3_stmt* insert = nullptr;
     bench::bareCheck(db, sqlite3_prepare_v2(db, sql, -1, &insert, nullptr));
     const auto text = [&](int index, const QByteArray& value) {
