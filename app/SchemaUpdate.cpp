@@ -44,7 +44,7 @@ END)"),
     return statements;
 }
 
-const QStringList kWaitingCountTriggers{QStringLiteral("TR_basis_wartend_insert"),
+const QStringList kWaitingCountTriggers{kWaitingCountInsertTrigger,
                                         QStringLiteral("TR_basis_wartend_update"),
                                         QStringLiteral("TR_basis_wartend_delete")};
 

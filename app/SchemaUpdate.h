@@ -17,6 +17,8 @@ inline const QString kWaitingRawTripCondition =
 // The table that holds the number of waiting raw trips per vehicle key,
 // kept by triggers on T_basis.
 inline const QString kWaitingCountTable = QStringLiteral("T_basis_wartend");
+// Its trigger on new raw trips, which a bulk insert sets aside (WaitingCountPause).
+inline const QString kWaitingCountInsertTrigger = QStringLiteral("TR_basis_wartend_insert");
 
 // Creates what databases of earlier versions lack: the index of the waiting
 // raw trips, and the table of their counts with its triggers, filled from

@@ -1,5 +1,6 @@
 #include "ImportStore.h"
 
+#include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "db/NameCollation.h"
@@ -133,15 +134,11 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
     const int total = int(data.trips.size());
     db::Transaction transaction(*gConnection);
     QSet<TripKey> stored = storedTrips(data, cardId);
-    // OR FAIL spares each row the statement journal that the waiting-count
-    // trigger would otherwise need; with the encrypted file that journal made
-    // a full card many times slower. Any failure still rolls back the whole
-    // transaction, so no row is stored without its count.
+    WaitingCountPause waitingCount(*gConnection);
     db::Statement insert(
-        *gConnection,
-        QStringLiteral("INSERT OR FAIL INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
-                       "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        *gConnection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
+                                     "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     ImportTimeText importTime(clock);
     for (int r = 0; r < total; ++r) {
         if (progress && r % kProgressStep == 0)
@@ -160,8 +157,10 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
                         timeParam(trip.endRaw), trip.endKm, keyText, trip.cardInserted ? 0 : 1,
                         KindText(trip), PlaceText(trip, data.texts), data.texts.text(trip.reason),
                         data.texts.text(trip.category)});
+        waitingCount.wrote(keyText);
         ++result.stored;
     }
+    waitingCount.finish();
     transaction.commit();
     if (progress)
         progress(total, total);

@@ -15,6 +15,7 @@
 // with the card loaded).
 
 #include "app/DBAccess.h"
+#include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "bench/support/BareSql.h"
 #include "card/CardFile.h"
@@ -26,6 +27,7 @@
 #include "tests/support/CardFileBuilder.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/WaitingCount.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +36,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <unistd.h>
 
 using testsupport::CardFileBuilder;
 using testsupport::CardTrip;
@@ -136,7 +140,9 @@ std::vector<BareRow> bareRows() {
 }
 
 // Inserts rows [0, count) through the bare C API with one prepared statement;
-// in one transaction, or each row committed on its own. Seconds.
+// in one transaction, or each row committed on its own. In one transaction
+// the waiting counts are kept as the import keeps them: trigger set aside,
+// counted once at the end. Seconds.
 double bareInsertSeconds(const QString& databasePath, int count, bool oneTransaction) {
     static const std::vector<BareRow> rows = bareRows();
     const QByteArray importTime = "2024-06-03 09:00:00";
@@ -146,12 +152,14 @@ double bareInsertSeconds(const QString& databasePath, int count, bool oneTransac
     sqlite3* db = connection.raw();
     QElapsedTimer timer;
     timer.start();
-    if (oneTransaction)
+    std::optional<WaitingCountPause> waitingCount;
+    if (oneTransaction) {
         bench::bareCheck(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-    const char sql[] =
-        "INSERT OR FAIL INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
-        "Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Kunde', 'Dienst')";
+        waitingCount.emplace(connection);
+    }
+    const char sql[] = "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, Zielzeit, "
+                       "Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Kunde', 'Dienst')";
     sqlite3_stmt* insert = nullptr;
     bench::bareCheck(db, sqlite3_prepare_v2(db, sql, -1, &insert, nullptr));
     const auto text = [&](int index, const QByteArray& value) {
@@ -173,9 +181,17 @@ double bareInsertSeconds(const QString& databasePath, int count, bool oneTransac
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    if (oneTransaction)
+    if (oneTransaction) {
+        for (int number = 1; number <= kVehicles; ++number)
+            waitingCount->wrote(QString::fromUtf8(rows[std::size_t((number - 1) * 7)].key));
+        waitingCount->finish();
         bench::bareCheck(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-    return timer.nsecsElapsed() / 1e9;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    // The next call opens a fresh copy under the same name: the handle that
+    // repeated opens reuse would still write to the file it replaced.
+    db::Connection::dropSharedHandle();
+    return seconds;
 }
 
 bool freshCopy(const QString& delivered, const QString& path) {
@@ -249,22 +265,31 @@ int main(int argc, char** argv) {
     card::EraseCardRecords(eraseCopy, kTrips, [](int, int) {});
     const double eraseSeconds = timer.nsecsElapsed() / 1e9;
 
+    // Each timed write starts on a quiet disk, not while the kernel still
+    // writes back what the one before left.
+    ::sync();
     const double bareBefore = bareInsertSeconds(bareDb, kTrips, true);
+    ::sync();
     timer.restart();
     window.BtSpeichernClick();
     const double storeSeconds = timer.nsecsElapsed() / 1e9;
     const int stored =
         gConnection->query(QStringLiteral("SELECT COUNT(*) AS n FROM T_basis"))["n"].asInt();
+    const int wrongCounts =
+        gConnection->query(QString::fromLatin1(kWaitingCountMismatches)).field(0).asInt();
     freshCopy(delivered, bareDb);
+    ::sync();
     const double bareAfter = bareInsertSeconds(bareDb, kTrips, true);
     const double bare = std::min(bareBefore, bareAfter);
     freshCopy(delivered, bareDb);
+    ::sync();
     const double autocommit =
         bareInsertSeconds(bareDb, kAutocommitSample, false) * kTrips / kAutocommitSample;
     const double storing = storeSeconds - checkSeconds - eraseSeconds;
 
-    std::printf("card: %d trip records, %.1f MB; %d rows stored; %zu dialogs\n", kTrips,
-                cardBytes / 1e6, stored, dialogs.calls().size());
+    std::printf("card: %d trip records, %.1f MB; %d rows stored; %zu dialogs; %d wrong waiting "
+                "counts\n",
+                kTrips, cardBytes / 1e6, stored, dialogs.calls().size(), wrongCounts);
     std::printf("read, rate and fill the list:   %7.3f s   (target <= 1.5 s)\n", readSeconds);
     std::printf("Daten übernehmen:               %7.3f s   (store, check, erase)\n", storeSeconds);
     std::printf("  reading the card again:       %7.3f s   (measured on a copy)\n", checkSeconds);

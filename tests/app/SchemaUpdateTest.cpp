@@ -4,6 +4,7 @@
 // reads them instead of counting.
 #include "app/SchemaUpdate.h"
 #include "app/VehicleOverview.h"
+#include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
@@ -182,5 +183,24 @@ TEST_F(SchemaUpdateTest, WithoutTheKeptCountsTheWaitingTripsAreCounted) {
     // A file that could not get the table (read-only) stays usable.
     for (const auto& [type, name] : kCountSchema)
         gConnection->exec(QStringLiteral("DROP %1 %2").arg(type.toUpper(), name));
+    EXPECT_EQ(WaitingRawTripCount(bus), 2);
+}
+
+TEST_F(SchemaUpdateTest, BulkInsertThatFailsLeavesTriggerAndCountsAsTheyWere) {
+    addRaw(busKey, "D", 0, 100);
+    const QString trigger = definition(QStringLiteral("trigger"), kWaitingCountInsertTrigger);
+    try {
+        db::Transaction transaction(*gConnection);
+        WaitingCountPause pause(*gConnection);
+        EXPECT_TRUE(definition(QStringLiteral("trigger"), kWaitingCountInsertTrigger).isEmpty());
+        addRaw(busKey, "D", 0, 110);
+        pause.wrote(busKey);
+        throw db::DbError(QStringLiteral("Datenträger voll"));
+    } catch (const db::DbError&) {
+    }
+    EXPECT_EQ(definition(QStringLiteral("trigger"), kWaitingCountInsertTrigger), trigger);
+    EXPECT_EQ(mismatches(), 0);
+    EXPECT_EQ(WaitingRawTripCount(bus), 1);
+    addRaw(busKey, "D", 0, 120);
     EXPECT_EQ(WaitingRawTripCount(bus), 2);
 }

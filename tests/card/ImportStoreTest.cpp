@@ -67,18 +67,36 @@ TEST_F(ImportStoreTest, TripsOfThisCardStoredBeforeAreSkipped) {
 }
 
 TEST_F(ImportStoreTest, StoredTripsAreCountedAsWaitingForTheirVehicle) {
+    const QString mercedes = "7 - AB-CD 1234, Mercedes 500SL";
+    const QString bus = "8 - AB-C 1, Bus";
+    const auto insertTrigger = [&] {
+        return scalar("SELECT sql FROM sqlite_master WHERE type='trigger' AND name=?",
+                      {"TR_basis_wartend_insert"})
+            .toString();
+    };
+    const QString trigger = insertTrigger();
+    ASSERT_FALSE(trigger.isEmpty());
+    const auto waiting = [&](const QString& key) {
+        return scalar("SELECT Anzahl FROM T_basis_wartend WHERE KFZid=?", {key}).toInt();
+    };
+    // A trip of this vehicle waits already, stored before this card.
+    gConnection->exec("INSERT INTO T_basis (KFZid, Art, Startkm) VALUES (?, 'D', 1)", {mercedes});
+
     addTrip(morning, 600);
     addTrip(morning.addSecs(3600), 610).kind = 'M'; // not a trip to enter
     addTrip(morning.addSecs(7200), 620).kind = 0;   // a record without kind letter
     addTrip(morning.addSecs(9000), 630).rejected = true;
+    addTrip(morning.addSecs(9600), 640).key = data.texts.intern(bus);
     card::StoreTrips(data, "123", clock);
     card::StoreTrips(data, "123", clock); // all stored already
 
-    EXPECT_EQ(scalar("SELECT Anzahl FROM T_basis_wartend WHERE KFZid=?",
-                     {"7 - AB-CD 1234, Mercedes 500SL"})
-                  .toInt(),
-              2);
+    EXPECT_EQ(waiting(mercedes), 3);
+    EXPECT_EQ(waiting(bus), 1);
     EXPECT_EQ(scalar(kWaitingCountMismatches).toInt(), 0);
+    // The import's trigger pause leaves the trigger as it was, and it counts again.
+    EXPECT_EQ(insertTrigger(), trigger);
+    gConnection->exec("INSERT INTO T_basis (KFZid, Art, Startkm) VALUES (?, 'D', 2)", {bus});
+    EXPECT_EQ(waiting(bus), 2);
 }
 
 TEST_F(ImportStoreTest, MarkedPointsAreStoredOnceAndRemarkChangesUpdateThem) {
