@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace db {
 
@@ -111,6 +112,39 @@ int compareNames(QStringView a, QStringView b) {
             return sign(int(x) - int(y));
     }
     return sign(int(a.size() - b.size()));
+}
+
+void sortNames(QStringList& names) {
+    // compareNames as two keys: the plain letters, then the folded units of
+    // the whole name (both compared unit by unit, the shorter first when one
+    // begins the other). The engine's own order (UTF-8 bytes) settles ties.
+    struct Keyed {
+        QString plain;
+        QString folded;
+        QString name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(std::size_t(names.size()));
+    for (QString& name : names) {
+        Keyed k;
+        PlainReader reader(name);
+        for (int c = reader.next(); c >= 0; c = reader.next())
+            k.plain.append(QChar(char16_t(c)));
+        k.folded.resize(name.size());
+        for (qsizetype i = 0; i < name.size(); ++i)
+            k.folded[i] = QChar(foldedUnit(name[i].unicode()));
+        k.name = std::move(name);
+        keyed.push_back(std::move(k));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int plain = QStringView(a.plain).compare(b.plain); plain != 0)
+            return plain < 0;
+        if (const int folded = QStringView(a.folded).compare(b.folded); folded != 0)
+            return folded < 0;
+        return a.name != b.name && a.name.toUtf8() < b.name.toUtf8();
+    });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[std::size_t(i)].name);
 }
 
 void registerNameCollation(sqlite3* db) {

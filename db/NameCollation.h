@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -29,6 +30,11 @@ int compareNames(QStringView a, QStringView b);
 inline bool sameName(QStringView a, QStringView b) {
     return compareNames(a, b) == 0;
 }
+
+// Sorts names in the order of ORDER BY name COLLATE GERMAN_NOCASE, name.
+// Each name's sort key is worked out once, not on every comparison, which
+// makes long lists many times faster to sort than through the engine.
+void sortNames(QStringList& names);
 
 // Registers the collation on an engine handle; Connection::open does it.
 void registerNameCollation(sqlite3* db);

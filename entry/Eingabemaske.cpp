@@ -71,6 +71,14 @@ QStringList namesOf(const QString& sql) {
     return names;
 }
 
+// The names in the order of the name collation, sorted here rather than by
+// the engine, which would compare them through the collation callback.
+QStringList sortedNamesOf(const QString& sql) {
+    QStringList names = namesOf(sql);
+    db::sortNames(names);
+    return names;
+}
+
 bool isExitReason(Qt::FocusReason reason) {
     // Switching to another window or opening a drop-down list does not leave
     // the field.
@@ -158,12 +166,9 @@ void TF_Eingabe::loadNameLists() {
     // reload; places, purposes and categories are added only by a save of
     // this window, so a save that added none leaves them as they are.
     if (!FKeepSortedNameLists) {
-        FPlaceNames = namesOf(QStringLiteral("SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung "
-                                             "COLLATE GERMAN_NOCASE, Bezeichnung"));
-        FPurposeNames = namesOf(QStringLiteral("SELECT Bezeichnung FROM T_Zweck ORDER BY "
-                                               "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
-        FCategoryNames = namesOf(QStringLiteral("SELECT Bezeichnung FROM T_Kategorie ORDER BY "
-                                                "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
+        FPlaceNames = sortedNamesOf(QStringLiteral("SELECT Bezeichnung FROM T_Orte"));
+        FPurposeNames = sortedNamesOf(QStringLiteral("SELECT Bezeichnung FROM T_Zweck"));
+        FCategoryNames = sortedNamesOf(QStringLiteral("SELECT Bezeichnung FROM T_Kategorie"));
     }
     // The drivers may change in the driver window and by a card import
     // meanwhile; in the order of their IDs they are read quickly.

@@ -8,13 +8,16 @@
 // last entries, the oldest raw trips a grid shows) stepped through the
 // SQLCipher C API on the same handle. The time zone is set as the program
 // sets it at its start.
-// Usage: entry_show_bench [--png file]  (saves a picture of the loaded window)
+// The database is built once and kept in the bench cache folder.
+// Usage: entry_show_bench [--png file] [--rebuild]  (--png saves a picture of
+// the loaded window; --rebuild builds the cached database anew)
 
 #include "entry/Eingabemaske.h"
 
 #include "app/SchemaUpdate.h"
 #include "app/global.h"
 #include "bench/support/BareSql.h"
+#include "bench/support/CachedDatabase.h"
 #include "db/Connection.h"
 #include "entry/RawTrips.h"
 #include "platform/TimeZone.h"
@@ -48,24 +51,41 @@ struct Vehicle {
     QString oldestDeparture; // "hh:mm" of the oldest waiting raw trip
 };
 
+const QDateTime kFirstEntry(QDate(2005, 1, 3), QTime(7, 0));
+const QDateTime kFirstWaiting = kFirstEntry.addSecs(qint64(kLogbookEntries) * 3600);
+
+int deviceNumber(int size) {
+    return 40 + size;
+}
+
+// The vehicle of the given size as the filled database holds it.
+Vehicle vehicleOf(int size) {
+    const QString name = vehicleName(kWaiting[size]);
+    db::Recordset row =
+        gConnection->query(QStringLiteral("SELECT ID FROM T_KFZ WHERE KZuFzg=?"), {name});
+    return {row.isEmpty() ? 0 : row["ID"].asInt(), CardVehicleKey(deviceNumber(size), name),
+            kFirstWaiting.time().toString(QStringLiteral("hh:mm"))};
+}
+
 // A card vehicle with the long history and its waiting raw trips.
-Vehicle fillVehicle(int waitingCount, int deviceNumber) {
+void fillVehicle(int size) {
     db::Connection& c = *gConnection;
     db::Transaction transaction(c);
-    const QString name = vehicleName(waitingCount);
+    const QString name = vehicleName(kWaiting[size]);
     c.exec(
         QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) VALUES (?, ?, 1, ?)"),
-        {name, 10000, deviceNumber});
-    Vehicle vehicle{int(c.lastInsertId()), CardVehicleKey(deviceNumber, name), {}};
+        {name, 10000, deviceNumber(size)});
+    const int id = int(c.lastInsertId());
+    const QString key = CardVehicleKey(deviceNumber(size), name);
 
-    const QDateTime first(QDate(2005, 1, 3), QTime(7, 0));
+    const QDateTime& first = kFirstEntry;
     db::Statement entry(
         c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
                           "Zweck, Kategorie, Fahrer, Bemerkung) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, 4, ?, 1, ?, '')"));
     c.exec(QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an, Art, Zweck) "
                           "VALUES (?, ?, ?, ?, 99, 1)"),
-           {vehicle.id, first.addDays(-1), first.addDays(-1), 10000});
+           {id, first.addDays(-1), first.addDays(-1), 10000});
     db::Statement raw(c, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, "
                                         "Startkm, Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, "
                                         "Kat, bearbeitet) VALUES ('777', ?, ?, ?, ?, ?, ?, 0, "
@@ -73,21 +93,18 @@ Vehicle fillVehicle(int waitingCount, int deviceNumber) {
     int km = 10000;
     for (int i = 0; i < kLogbookEntries; ++i) {
         const QDateTime start = first.addSecs(qint64(i) * 3600);
-        entry.execute({vehicle.id, start, start.addSecs(1800), km, km + 20, 2 + i % kNames,
+        entry.execute({id, start, start.addSecs(1800), km, km + 20, 2 + i % kNames,
                        2 + (i + 1) % kNames, 2 + i % kNames, 2 + i % kNames});
         if (i < kProcessedRawTrips)
-            raw.execute({start, start, km, start.addSecs(1800), km + 20, vehicle.key, -1});
+            raw.execute({start, start, km, start.addSecs(1800), km + 20, key, -1});
         km += 20;
     }
-    const QDateTime waiting = first.addSecs(qint64(kLogbookEntries) * 3600);
-    for (int i = 0; i < waitingCount; ++i) {
-        const QDateTime start = waiting.addSecs(qint64(i) * 3600);
-        raw.execute({start, start, km, start.addSecs(1800), km + 20, vehicle.key, 0});
+    for (int i = 0; i < kWaiting[size]; ++i) {
+        const QDateTime start = kFirstWaiting.addSecs(qint64(i) * 3600);
+        raw.execute({start, start, km, start.addSecs(1800), km + 20, key, 0});
         km += 20;
     }
     transaction.commit();
-    vehicle.oldestDeparture = waiting.time().toString(QStringLiteral("hh:mm"));
-    return vehicle;
 }
 
 void fillNames() {
@@ -110,15 +127,9 @@ void fillNames() {
 std::vector<bench::BareStatement> bareShow(const Vehicle& vehicle) {
     std::vector<bench::BareStatement> reads{
         {QStringLiteral("SELECT EingabeArt, KZuFzg, KFZID FROM T_KFZ WHERE ID=?"), {vehicle.id}},
-        {QStringLiteral("SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE NOCASE, "
-                        "Bezeichnung"),
-         {}},
-        {QStringLiteral("SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE NOCASE, "
-                        "Bezeichnung"),
-         {}},
-        {QStringLiteral("SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE "
-                        "NOCASE, Bezeichnung"),
-         {}},
+        {QStringLiteral("SELECT Bezeichnung FROM T_Orte"), {}},
+        {QStringLiteral("SELECT Bezeichnung FROM T_Zweck"), {}},
+        {QStringLiteral("SELECT Bezeichnung FROM T_Kategorie"), {}},
         {QStringLiteral("SELECT BEZEICHNUNG FROM T_FAHRER ORDER BY ID"), {}},
         {QStringLiteral("SELECT * FROM T_vemo WHERE KFZ = ? ORDER BY AbDat DESC, ID DESC LIMIT 2"),
          {vehicle.id}},
@@ -140,23 +151,25 @@ int main(int argc, char** argv) {
         if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--png"))
             png = QString::fromLocal8Bit(argv[i + 1]);
 
-    QTemporaryDir dir;
-    const QString database = QDir(dir.path()).filePath(kDatabaseFileName);
-    if (!QFile::copy(QStringLiteral(TRAVIO_DELIVERED_DB), database)) {
-        std::fprintf(stderr, "delivered database not found\n");
+    const QString cached = bench::cachedDatabase(
+        QStringLiteral(TRAVIO_BENCH_CACHE_DIR),
+        QStringLiteral("entry_show_%1_%2_%3.mdb").arg(kLogbookEntries).arg(kNames).arg(kWaiting[2]),
+        app.arguments().contains(QStringLiteral("--rebuild")), [] {
+            fillNames();
+            for (int size = 0; size < 3; ++size)
+                fillVehicle(size);
+        });
+    QTemporaryDir work;
+    if (!bench::useWorkingCopy(cached, work))
         return 1;
-    }
-    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gWorkDir = dir.path();
+    // Opened as the program opens it: the first show below reads from a cold cache.
+    gWorkDir = work.path();
     OpenDatabase();
+    std::vector<Vehicle> vehicles;
+    for (int size = 0; size < 3; ++size)
+        vehicles.push_back(vehicleOf(size));
 
     QElapsedTimer timer;
-    timer.start();
-    fillNames();
-    std::vector<Vehicle> vehicles;
-    for (int v = 0; v < 3; ++v)
-        vehicles.push_back(fillVehicle(kWaiting[v], 40 + v));
-    std::printf("database filled in %lld ms\n", timer.elapsed());
 
     platform::ScriptedDialogs dialogs;
     platform::FakeClock clock;

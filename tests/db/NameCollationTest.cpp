@@ -66,6 +66,29 @@ TEST_F(NameCollationDbTest, QueriesFindAndSortNamesThroughTheCollation) {
               "Aachen, Ärzte, Bad Ems, Berlin, keine Angabe, öde, Zoo");
 }
 
+TEST_F(NameCollationDbTest, SortNamesGivesTheOrderOfTheEngine) {
+    // Case variants (ordered by the second key only), ß against ss, accents,
+    // prefixes, a decomposed accent, the empty name and letters beyond Latin.
+    const QStringList names{"Straße", "Strasse", "STRASSE", "strasse",  "Ärger", "arger",
+                            "ärger",  "ÄRGER",   "bonn",    "BONN",     "Bonn",  "bONN",
+                            "Zoo",    "",        "Ab",      "abc",      "Øre",   "Ofen",
+                            "Öl",     "Ωmega",   "名古屋",  "ae\u0301", "aé",    "Aé",
+                            "Émile",  "Emil",    "emile",   "Bad Ems",  "a😀",    "a\ufffd"};
+    for (const QString& name : names)
+        gConnection->exec("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)", {name});
+    QStringList engine;
+    db::Statement rows(*gConnection, "SELECT Bezeichnung FROM T_Zweck "
+                                     "ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung");
+    while (rows.step())
+        engine << rows.value(0).toString();
+
+    QStringList sorted = names + QStringList{"keine Angabe"};
+    std::reverse(sorted.begin(), sorted.end());
+    db::sortNames(sorted);
+    EXPECT_EQ(sorted, engine) << sorted.join(" | ").toStdString() << "\n"
+                              << engine.join(" | ").toStdString();
+}
+
 TEST_F(NameCollationDbTest, FindOrInsertNameReusesTheSameNameAndAddsOthersAsTyped) {
     gConnection->exec("INSERT INTO T_Zweck (Bezeichnung) VALUES ('Besuch')");
     const qint64 visit = idOfName("T_Zweck", "Besuch");
