@@ -76,11 +76,16 @@ void addWaitingCount(db::Connection& connection) {
 
 } // namespace
 
-void UpdateSchema(db::Connection& connection) {
+bool UpdateSchema(db::Connection& connection) {
     try {
         connection.exec(waitingIndex());
+    } catch (const db::DbError&) {
+    }
+    try {
         if (!waitingCountIsKept(connection))
             addWaitingCount(connection);
+        return true;
     } catch (const db::DbError&) {
+        return false; // the transaction of the update left the file as it was
     }
 }

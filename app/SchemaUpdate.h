@@ -24,5 +24,5 @@ inline const QString kWaitingCountInsertTrigger = QStringLiteral("TR_basis_warte
 // raw trips, and the table of their counts with its triggers, filled from
 // the raw trips stored so far. What cannot be created (a read-only file) is
 // left out: the program then works as before, only slower, and the next open
-// tries again.
-void UpdateSchema(db::Connection& connection);
+// tries again. True when the counts are kept, so that they can be read.
+bool UpdateSchema(db::Connection& connection);

@@ -34,13 +34,11 @@ int WaitingRawTripCount(int vehicleId) {
     // Read from the counts the triggers on T_basis keep. A database of an
     // earlier version that could not get that table (a read-only file) is
     // counted from the index of the waiting trips, which holds only those.
-    try {
+    if (gWaitingCountKept) {
         db::Recordset kept = gConnection->query(WaitingRawTripCountSql(), {*key});
         return kept.isEmpty() ? 0 : kept["Anzahl"].asInt();
-    } catch (const db::DbError&) {
-        db::Recordset count = gConnection->query(WaitingRawTripIndexCountSql(), {*key});
-        return count["Anzahl"].asInt();
     }
+    return gConnection->query(WaitingRawTripIndexCountSql(), {*key})["Anzahl"].asInt();
 }
 
 QString WaitingRawTripCountSql() {

@@ -12,6 +12,7 @@ QString gWorkDir;
 bool gDatabasePresent = false;
 std::shared_ptr<db::Connection> gConnection = std::make_shared<db::Connection>();
 int gCurrentVehicleID = 0;
+bool gWaitingCountKept = false;
 
 int gVehicleCount = 0;
 QStringList gVehicleNames;
@@ -78,7 +79,7 @@ void OpenDatabase() {
         db::Connection::dropSharedHandle();
         throw db::DbError(NotALogbookText(path));
     }
-    UpdateSchema(*connection);
+    gWaitingCountKept = UpdateSchema(*connection);
     gConnection = std::move(connection);
 }
 

@@ -14,6 +14,9 @@ extern QString gWorkDir;      // directory of the database file
 extern bool gDatabasePresent; // travio.mdb existed at the main window's first show
 extern std::shared_ptr<db::Connection> gConnection; // every statement runs on it
 extern int gCurrentVehicleID; // T_KFZ.ID of the vehicle selected in the main window
+// The open database keeps the counts of waiting raw trips (T_basis_wartend);
+// false for a file that could not get them, which is counted instead.
+extern bool gWaitingCountKept;
 
 // The open vehicles in KZuFzg order; index i of each array is the same vehicle.
 extern int gVehicleCount;

@@ -180,9 +180,16 @@ TEST_F(SchemaUpdateTest, WithoutTheKeptCountsTheWaitingTripsAreCounted) {
     addRaw(busKey, "D", 0, 100);
     addRaw(busKey, "M", 0, 110);
     addRaw(busKey, QVariant(), 0, 120);
-    // A file that could not get the table (read-only) stays usable.
+    // A file that cannot get the table (opened read-only) stays usable.
     for (const auto& [type, name] : kCountSchema)
         gConnection->exec(QStringLiteral("DROP %1 %2").arg(type.toUpper(), name));
+    gConnection->exec(QStringLiteral("PRAGMA query_only = 1"));
+    OpenDatabase(); // the same engine handle, which refuses every write
+    EXPECT_FALSE(gWaitingCountKept);
+    EXPECT_EQ(WaitingRawTripCount(bus), 2);
+    gConnection->exec(QStringLiteral("PRAGMA query_only = 0"));
+    reopen();
+    EXPECT_TRUE(gWaitingCountKept);
     EXPECT_EQ(WaitingRawTripCount(bus), 2);
 }
 
