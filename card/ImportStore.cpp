@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -16,6 +17,9 @@ namespace card {
 namespace {
 
 constexpr int kProgressStep = 2048;
+constexpr int kStorageTimeLength = 19; // "yyyy-MM-dd HH:mm:ss"
+
+void writeCardTime(quint32 raw, char (&text)[kStorageTimeLength]);
 
 void putDigits(char* out, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
@@ -43,8 +47,9 @@ QVariant timeParam(quint32 raw) {
     return text ? QVariant(*text) : QVariant();
 }
 
-// A trip as T_basis identifies it for one card: vehicle key, start, start km.
-using TripKey = std::pair<QString, quint64>;
+// A trip as T_basis identifies it for one card: vehicle key (its index in
+// the card's text pool), start, start km.
+using TripKey = std::pair<int, quint64>;
 quint64 packStart(quint32 startRaw, qint32 startKm) {
     return (quint64(startRaw) << 32) | quint32(startKm);
 }
@@ -83,7 +88,7 @@ QSet<TripKey> storedTrips(const ImportData& data, const QString& cardId) {
         select.bind({keyText, cardId, from, to});
         while (select.step()) {
             const quint32 start = cardSecondsOfStorage(select.value(0)).value_or(0);
-            stored.insert({keyText, packStart(start, qint32(select.value(1).toLongLong()))});
+            stored.insert({key, packStart(start, qint32(select.value(1).toLongLong()))});
         }
     }
     return stored;
@@ -93,12 +98,12 @@ QSet<TripKey> storedTrips(const ImportData& data, const QString& cardId) {
 class ImportTimeText {
 public:
     explicit ImportTimeText(platform::Clock& clock) : m_clock(clock) {}
-    const QString& now() {
+    const QByteArray& now() {
         const QDateTime moment = m_clock.now();
         const qint64 second = moment.toMSecsSinceEpoch() / 1000;
         if (second != m_second || m_text.isEmpty()) {
             m_second = second;
-            m_text = db::datetext::toStorage(moment);
+            m_text = db::datetext::toStorage(moment).toUtf8();
         }
         return m_text;
     }
@@ -106,7 +111,7 @@ public:
 private:
     platform::Clock& m_clock;
     qint64 m_second = 0;
-    QString m_text;
+    QByteArray m_text;
 };
 
 } // namespace
@@ -114,19 +119,46 @@ private:
 std::optional<QString> CardTimeStorage(quint32 raw) {
     if (raw == 0)
         return std::nullopt;
+    char text[kStorageTimeLength];
+    writeCardTime(raw, text);
+    return QString::fromLatin1(text, kStorageTimeLength);
+}
+
+namespace {
+
+void writeCardTime(quint32 raw, char (&text)[kStorageTimeLength]) {
     int year = 0, month = 0, day = 0;
     kCardEpoch.addDays(raw / 86400).getDate(&year, &month, &day);
     const quint32 time = raw % 86400;
-    char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
-                     ' ', '0', '0', ':', '0', '0', ':', '0', '0'};
+    std::memcpy(text, "0000-00-00 00:00:00", kStorageTimeLength);
     putDigits(text, year, 4);
     putDigits(text + 5, month, 2);
     putDigits(text + 8, day, 2);
     putDigits(text + 11, int(time / 3600), 2);
     putDigits(text + 14, int(time % 3600 / 60), 2);
     putDigits(text + 17, int(time % 60), 2);
-    return QString::fromLatin1(text, 19);
 }
+
+void bindCardTime(db::Statement& insert, int index, quint32 raw) {
+    if (raw == 0) {
+        insert.bindNull(index);
+        return;
+    }
+    char text[kStorageTimeLength];
+    writeCardTime(raw, text);
+    insert.bindUtf8(index, QByteArrayView(text, kStorageTimeLength));
+}
+
+// The card's texts in UTF-8, converted once rather than for every row.
+std::vector<QByteArray> utf8Texts(const TextPool& texts) {
+    std::vector<QByteArray> utf8;
+    utf8.reserve(std::size_t(texts.size()));
+    for (int i = 0; i < texts.size(); ++i)
+        utf8.push_back(texts.text(i).toUtf8());
+    return utf8;
+}
+
+} // namespace
 
 StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::Clock& clock,
                        const ImportProgress& progress) {
@@ -134,32 +166,49 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
     const int total = int(data.trips.size());
     db::Transaction transaction(*gConnection);
     QSet<TripKey> stored = storedTrips(data, cardId);
+    stored.reserve(stored.size() + total);
     WaitingCountPause waitingCount(*gConnection);
     db::Statement insert(
         *gConnection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
                                      "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     ImportTimeText importTime(clock);
+    const std::vector<QByteArray> texts = utf8Texts(data.texts);
+    const QByteArray cardIdText = cardId.toUtf8();
+    QSet<int> wroteKeys;
     for (int r = 0; r < total; ++r) {
         if (progress && r % kProgressStep == 0)
             progress(r, total);
         const ImportTrip& trip = data.trips[std::size_t(r)];
         if (!isAccepted(trip))
             continue;
-        const QString& keyText = data.texts.text(trip.key);
-        const TripKey tripKey{keyText, packStart(trip.startRaw, trip.startKm)};
+        const TripKey tripKey{trip.key, packStart(trip.startRaw, trip.startKm)};
         if (stored.contains(tripKey)) {
             ++result.alreadyStored;
             continue;
         }
         stored.insert(tripKey);
-        insert.execute({cardId, importTime.now(), timeParam(trip.startRaw), trip.startKm,
-                        timeParam(trip.endRaw), trip.endKm, keyText, trip.cardInserted ? 0 : 1,
-                        KindText(trip), PlaceText(trip, data.texts), data.texts.text(trip.reason),
-                        data.texts.text(trip.category)});
-        waitingCount.wrote(keyText);
+        // The values of KindText and PlaceText, bound without a QString each.
+        const QByteArray place =
+            trip.stopover ? PlaceText(trip, data.texts).toUtf8() : texts[std::size_t(trip.place)];
+        insert.bindUtf8(1, cardIdText);
+        insert.bindUtf8(2, importTime.now());
+        bindCardTime(insert, 3, trip.startRaw);
+        insert.bindInt(4, trip.startKm);
+        bindCardTime(insert, 5, trip.endRaw);
+        insert.bindInt(6, trip.endKm);
+        insert.bindUtf8(7, texts[std::size_t(trip.key)]);
+        insert.bindInt(8, trip.cardInserted ? 0 : 1);
+        insert.bindUtf8(9, QByteArrayView(&trip.kind, trip.kind ? 1 : 0));
+        insert.bindUtf8(10, place);
+        insert.bindUtf8(11, texts[std::size_t(trip.reason)]);
+        insert.bindUtf8(12, texts[std::size_t(trip.category)]);
+        insert.run();
+        wroteKeys.insert(trip.key);
         ++result.stored;
     }
+    for (const int key : std::as_const(wroteKeys))
+        waitingCount.wrote(data.texts.text(key));
     waitingCount.finish();
     transaction.commit();
     if (progress)

@@ -291,6 +291,26 @@ void Statement::reset() {
     sqlite3_reset(m_stmt);
 }
 
+void Statement::bindNull(int index) {
+    check(m_handle->db, sqlite3_bind_null(m_stmt, index));
+}
+
+void Statement::bindInt(int index, qint64 value) {
+    check(m_handle->db, sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void Statement::bindUtf8(int index, QByteArrayView text) {
+    // A null pointer would bind Null.
+    check(m_handle->db, sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.data(),
+                                          int(text.size()), SQLITE_TRANSIENT));
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+    sqlite3_reset(m_stmt);
+}
+
 int Statement::execute(const Params& params) {
     reset();
     bind(params);

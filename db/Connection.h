@@ -76,6 +76,15 @@ public:
     // reset + bind + run to the end; returns the number of changed rows.
     int execute(const Params& params = {});
 
+    // Typed binds for long bulk writes, without a QVariant and a conversion
+    // per value. Parameters count from 1; the text is copied, an empty text
+    // is stored as '' (not Null). run() steps to the end and resets, ready
+    // for the next row's binds.
+    void bindNull(int index);
+    void bindInt(int index, qint64 value);
+    void bindUtf8(int index, QByteArrayView text);
+    void run();
+
     int columnCount() const;
     QString columnName(int i) const;
     bool isDateTimeColumn(int i) const;

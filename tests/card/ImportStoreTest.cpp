@@ -49,6 +49,27 @@ TEST_F(ImportStoreTest, MissingTimesAreStoredAsNullNotAsBlank) {
     EXPECT_TRUE(rows["Zielzeit"].isNull());
 }
 
+TEST_F(ImportStoreTest, EmptyTextsAreStoredAsEmptyAndStopoversWithTheirSuffix) {
+    ImportTrip& trip = addTrip(morning, 600);
+    trip.kind = 0;
+    trip.stopover = true;
+    trip.place = data.texts.intern("Lager Süd");
+    trip.cardInserted = true;
+
+    card::StoreTrips(data, "123", clock);
+
+    db::Recordset row = gConnection->query(
+        "SELECT Art, typeof(Art) AS artType, Ort, Grund, typeof(Grund) AS grundType, CF, KFZid "
+        "FROM T_basis");
+    ASSERT_EQ(row.rowCount(), 1);
+    EXPECT_EQ(row["artType"].asString(), "text");
+    EXPECT_EQ(row["Art"].asString(), "");
+    EXPECT_EQ(row["Ort"].asString(), "Lager Süd - Zwischenstopp");
+    EXPECT_EQ(row["grundType"].asString(), "text");
+    EXPECT_EQ(row["CF"].asInt(), 0);
+    EXPECT_EQ(row["KFZid"].asString(), "7 - AB-CD 1234, Mercedes 500SL");
+}
+
 TEST_F(ImportStoreTest, TripsOfThisCardStoredBeforeAreSkipped) {
     addTrip(std::nullopt, 500);
     addTrip(morning, 600, morning.addSecs(600));
