@@ -49,12 +49,39 @@ UPDATE T_Optionen SET KFZ = 2;
 SQL
 
 # --- a virtual screen and the program ---
-# Xvfb picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# The display number is drawn at random from a high range: on a build machine
+# another X server may hold :0 behind a /tmp this script does not see (its
+# abstract socket is shared, its lock file is not), and a client would then
+# knock at that server's door. The screen counts as started only once a client
+# has talked to it; otherwise another number is tried and what Xvfb said is shown.
+start_xvfb() {
+  local attempt display
+  for attempt in 1 2 3 4 5; do
+    display=$((RANDOM % 800 + 100))
+    Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 150); do
+      # A server that was already there answers too, while this one gives up
+      # on its lock file: only a server that is still running is ours.
+      if xdpyinfo -display ":$display" >/dev/null 2>&1; then
+        sleep 0.2
+        if kill -0 "$xvfb_pid" 2>/dev/null; then
+          export DISPLAY=":$display"
+          return 0
+        fi
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "make-screenshots: Xvfb did not start on :$display (try $attempt of 5):" >&2
+    cat "$work/xvfb.log" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  done
+  return 1
+}
+start_xvfb
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Europe/Berlin
 (cd "$work" && exec "$bin/travio") &
 travio_pid=$!
@@ -66,6 +93,11 @@ wait_window() {
   for _ in $(seq "${2:-150}"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1) || true
     if [ -n "$id" ]; then echo "$id"; return 0; fi
+    if ! kill -0 "$travio_pid" 2>/dev/null; then
+      echo "make-screenshots: travio ended before \"$1\" appeared; Xvfb said:" >&2
+      cat "$work/xvfb.log" >&2
+      return 1
+    fi
     sleep 0.2
   done
   echo "make-screenshots: window \"$1\" did not appear" >&2
