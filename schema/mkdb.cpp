@@ -1,7 +1,10 @@
-// Builds the delivered database: runs the schema script into a new file
-// protected with the given password.
+// Builds the delivered database: runs the schema script, then the index and
+// the kept counts of the waiting raw trips, into a new file protected with the
+// given password.
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
+
+#include "schema/WaitingRawTrips.h"
 
 #include <cstdio>
 #include <fstream>
@@ -19,7 +22,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::stringstream script;
-    script << in.rdbuf();
+    script << in.rdbuf() << ";\n" << schema::kWaitingRawTripIndex << ";\n";
+    for (const char* statement : schema::kWaitingCountSchema)
+        script << statement << ";\n";
     std::remove(argv[2]);
 
     sqlite3* db = nullptr;
@@ -31,8 +36,8 @@ int main(int argc, char** argv) {
     const std::string password = argv[3];
     char* error = nullptr;
     if (sqlite3_key(db, password.data(), int(password.size())) != SQLITE_OK ||
-        sqlite3_exec(db, ("BEGIN;" + script.str() + "COMMIT;").c_str(), nullptr, nullptr,
-                     &error) != SQLITE_OK) {
+        sqlite3_exec(db, ("BEGIN;" + script.str() + "COMMIT;").c_str(), nullptr, nullptr, &error) !=
+            SQLITE_OK) {
         std::fprintf(stderr, "mkdb: %s\n", error ? error : sqlite3_errmsg(db));
         sqlite3_close(db);
         std::remove(argv[2]);

@@ -50,43 +50,9 @@ CREATE TABLE T_basis (
   bearbeitet  INTEGER DEFAULT 0
 );
 CREATE INDEX IX_basis_KFZid ON T_basis (KFZid, bearbeitet, Startzeit);
--- The raw trips that wait to be entered (not processed, no marked point), per
--- vehicle and oldest first: the main window counts them and the trip entry
--- lists them from this index alone. A database without it gets it when the
--- program opens it (app/SchemaUpdate.cpp holds the same statement).
-CREATE INDEX IX_basis_waiting ON T_basis (KFZid, bearbeitet, Startzeit, ID, Art)
-  WHERE bearbeitet = 0 AND (Art IS NULL OR Art <> 'M');
--- How many raw trips wait per vehicle key, kept by the three triggers below
--- on every insert, update and delete of T_basis, so that the main window
--- reads one row instead of counting a full card's trips. A database without
--- them gets them, filled from T_basis, when the program opens it
--- (app/SchemaUpdate.cpp holds the same statements).
-CREATE TABLE T_basis_wartend (
-  KFZid  TEXT NOT NULL PRIMARY KEY,
-  Anzahl INTEGER NOT NULL
-);
-CREATE TRIGGER TR_basis_wartend_insert AFTER INSERT ON T_basis
-  WHEN NEW.KFZid IS NOT NULL AND NEW.bearbeitet = 0 AND (NEW.Art IS NULL OR NEW.Art <> 'M')
-BEGIN
-  INSERT INTO T_basis_wartend (KFZid, Anzahl) SELECT NEW.KFZid, 0
-    WHERE NOT EXISTS (SELECT 1 FROM T_basis_wartend WHERE KFZid = NEW.KFZid);
-  UPDATE T_basis_wartend SET Anzahl = Anzahl + 1 WHERE KFZid = NEW.KFZid;
-END;
-CREATE TRIGGER TR_basis_wartend_update AFTER UPDATE OF KFZid, bearbeitet, Art ON T_basis
-BEGIN
-  UPDATE T_basis_wartend SET Anzahl = Anzahl - 1
-    WHERE KFZid = OLD.KFZid AND OLD.bearbeitet = 0 AND (OLD.Art IS NULL OR OLD.Art <> 'M');
-  INSERT INTO T_basis_wartend (KFZid, Anzahl) SELECT NEW.KFZid, 0
-    WHERE NEW.KFZid IS NOT NULL AND NEW.bearbeitet = 0 AND (NEW.Art IS NULL OR NEW.Art <> 'M')
-      AND NOT EXISTS (SELECT 1 FROM T_basis_wartend WHERE KFZid = NEW.KFZid);
-  UPDATE T_basis_wartend SET Anzahl = Anzahl + 1
-    WHERE KFZid = NEW.KFZid AND NEW.bearbeitet = 0 AND (NEW.Art IS NULL OR NEW.Art <> 'M');
-END;
-CREATE TRIGGER TR_basis_wartend_delete AFTER DELETE ON T_basis
-  WHEN OLD.bearbeitet = 0 AND (OLD.Art IS NULL OR OLD.Art <> 'M')
-BEGIN
-  UPDATE T_basis_wartend SET Anzahl = Anzahl - 1 WHERE KFZid = OLD.KFZid;
-END;
+-- The index of the raw trips that wait to be entered and the table of their
+-- counts with its triggers follow this script: mkdb adds them from
+-- schema/WaitingRawTrips.h, which the program's update of older files uses too.
 
 CREATE TABLE T_Merkpunkte (
   ID        INTEGER PRIMARY KEY AUTOINCREMENT,
