@@ -69,6 +69,10 @@ void appendRow(QByteArray& out, const TripListModel& model, int row) {
         out.append(' ');
         appendTime(out, t.departure);
         out.append(';');
+        // The list shows the arrival's time only; a file for further work
+        // carries its date too, so that a trip past midnight ends on its day.
+        appendDate(out, t.arrival);
+        out.append(' ');
         appendTime(out, t.arrival);
     } else {
         out.append(';');

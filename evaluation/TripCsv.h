@@ -10,8 +10,8 @@ class TripListModel;
 
 // The listed entries as a CSV file that a German spreadsheet opens directly:
 // UTF-8 with byte order mark, semicolons between the fields, CR LF after each
-// line, a heading line, the twelve columns of the list (dates as dd.mm.yyyy)
-// and the remark text last.
+// line, a heading line, the twelve columns of the list (dates as dd.mm.yyyy,
+// the arrival with its date) and the remark text last.
 void WriteTripCsv(const TripListModel& model, QIODevice& out);
 
 // Writes the file beside its place and renames it into place, so that a

@@ -25,7 +25,8 @@ QStringList filesIn(const QString& dir) {
 
 TEST_F(EvaluationTest, CsvExportIsReadBackAsTheListShowsIt) {
     const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
-    addTrip(van, {at(2024, 5, 1, 8), at(2024, 5, 1, 9, 5), 1000, 1010, QStringLiteral("Büro"),
+    // Past midnight: the arrival's day is written with it.
+    addTrip(van, {at(2024, 5, 1, 23, 30), at(2024, 5, 2, 0, 35), 1000, 1010, QStringLiteral("Büro"),
                   QStringLiteral("Kunde; Süd"), 4, "keine Angabe", "Standard", "keine Angabe",
                   QStringLiteral("Er sagte \"gut\";\nzweite Zeile")});
     addTrip(van, {at(2024, 5, 1, 0), at(2002, 1, 1, 0), 1010, 1020});
@@ -53,7 +54,8 @@ TEST_F(EvaluationTest, CsvExportIsReadBackAsTheListShowsIt) {
               "Bemerkung\r\n"
               ";;Büro;Kunde;1010;1020;B-TR 100, Transporter;keine Angabe;keine Angabe;Standard;"
               "G;;\r\n"
-              "01.05.2024 08:00:00;09:05:00;Büro;\"Kunde; Süd\";1000;1010;B-TR 100, Transporter;"
+              "01.05.2024 23:30:00;02.05.2024 00:35:00;Büro;\"Kunde; Süd\";1000;1010;B-TR 100, "
+              "Transporter;"
               "keine Angabe;keine Angabe;Standard;G;x;\"Er sagte \"\"gut\"\";\nzweite Zeile\"\r\n");
     EXPECT_EQ(filesIn(testDir.path()), QStringList{"export.csv"});
 }
