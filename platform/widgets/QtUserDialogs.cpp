@@ -48,8 +48,8 @@ std::unique_ptr<QMessageBox> QtUserDialogs::questionBox(const QString& text, con
                                              QApplication::activeWindow());
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
-    box->button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
-    box->button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
     box->setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     return box;
 }

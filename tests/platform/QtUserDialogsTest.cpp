@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using platform::Icon;
@@ -23,7 +24,22 @@ TEST(QtUserDialogs, BoxesShowTheirTextsAsTyped) {
         EXPECT_EQ(label->text(), text);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Travio"));
     }
-    EXPECT_EQ(boxes[1]->button(QMessageBox::Yes)->text(), QStringLiteral("Ja"));
     EXPECT_EQ(static_cast<QAbstractButton*>(boxes[1]->defaultButton()),
               boxes[1]->button(QMessageBox::No));
+}
+
+// A question is answered from the keyboard too: Alt+J and Alt+N.
+TEST(QtUserDialogs, QuestionIsAnsweredWithItsAccessKeys) {
+    for (const auto& [key, answer] :
+         {std::pair{Qt::Key_J, QMessageBox::Yes}, std::pair{Qt::Key_N, QMessageBox::No}}) {
+        const auto box = QtUserDialogs::questionBox(QStringLiteral("Fortfahren?"), QString(),
+                                                    Icon::Question, answer == QMessageBox::Yes);
+        box->show();
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+        QTest::keyClick(box.get(), key, Qt::AltModifier);
+        // The access key presses its button at once (and clicks it a moment later).
+        EXPECT_TRUE(box->button(answer)->isDown()) << int(answer);
+        EXPECT_FALSE(box->defaultButton()->isDown()) << int(answer);
+    }
 }
