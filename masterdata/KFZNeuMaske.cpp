@@ -11,11 +11,13 @@
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -106,10 +108,10 @@ void TF_KFZNeu::buildControls() {
     dtpInspDat = datePicker(QStringLiteral("dtpInspDat"),
                             QStringLiteral("Datum der nächsten Inspektion (kann frei bleiben)"));
 
-    BtSpeichern = button(QStringLiteral("Speichern"), QStringLiteral("BtSpeichern"));
+    BtSpeichern = button(QStringLiteral("&Speichern"), QStringLiteral("BtSpeichern"));
     BtSpeichern->setEnabled(false);
     BtSpeichern->setDefault(true);
-    btVerwerfen = button(QStringLiteral("Verwerfen"), QStringLiteral("btVerwerfen"));
+    btVerwerfen = button(QStringLiteral("&Verwerfen"), QStringLiteral("btVerwerfen"));
     btAbbrechen = button(QStringLiteral("Abbrechen"), QStringLiteral("btAbbrechen"));
 
     auto* form = new QFormLayout;
@@ -123,7 +125,7 @@ void TF_KFZNeu::buildControls() {
             form->addRow(label, field);
     };
     addRow(QStringLiteral("&Kennzeichen, Fahrzeug"), eKFZ);
-    addRow(QStringLiteral("Kilometer&stand"), eAnfKM);
+    addRow(QStringLiteral("Kilome&terstand"), eAnfKM);
     addRow(QStringLiteral("&Beginn des Fahrtenbuchs"), dtpStartDat);
     addRow(QStringLiteral("&Eingabeart:"), cbEingabeart);
     auto* idRow = new QHBoxLayout;
@@ -174,6 +176,19 @@ void TF_KFZNeu::showEvent(QShowEvent* event) {
         return;
     guarded([&] { FormShow(); });
     centreOverOwner(this);
+}
+
+// Return works as in a dialog: on a button it presses that button, in a
+// field it saves, once saving is possible.
+void TF_KFZNeu::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    QAbstractButton* target = focused && isAncestorOf(focused) ? focused : BtSpeichern;
+    if (target->isEnabled())
+        target->click();
 }
 
 void TF_KFZNeu::closeEvent(QCloseEvent* event) {

@@ -311,6 +311,27 @@ TEST_F(KFZNeuMaskeTest, EveryActivationStartsWithEmptyFieldsAndAbbrechenGoesBack
     EXPECT_TRUE(active(*kfz));
 }
 
+// Return as in a dialog: nothing while saving is not possible, the focused
+// button when there is one, otherwise "Speichern" with the field's check.
+TEST_F(KFZNeuMaskeTest, ReturnSavesFromAFieldAndPressesAFocusedButton) {
+    openNeu();
+    typeText(neu->eKFZ, "HH-AB 12, Golf. ");
+    QTest::keyClick(neu->eKFZ, Qt::Key_Return);
+    EXPECT_TRUE(neu->isVisible()) << "no reading yet";
+
+    typeReading(neu->eAnfKM, "100");
+    neu->btVerwerfen->setFocus();
+    QTest::keyClick(neu->btVerwerfen, Qt::Key_Return);
+    EXPECT_EQ(neu->eKFZ->text(), "") << "Verwerfen, not Speichern";
+    EXPECT_EQ(vehicleCount("HH-AB 12, Golf"), 0);
+
+    typeText(neu->eKFZ, "HH-AB 12, Golf. ");
+    typeReading(neu->eAnfKM, "100");
+    QTest::keyClick(neu->eAnfKM, Qt::Key_Return);
+    EXPECT_FALSE(neu->isVisible());
+    EXPECT_EQ(vehicleCount("HH-AB 12, Golf"), 1) << "stored once, its name trimmed";
+}
+
 TEST_F(KFZNeuMaskeTest, ConnectionSettingsShowWhatIsStoredAndStoreOnWeiter) {
     gConnection->exec("UPDATE T_Optionen SET Betriebssystem=0, Schnittstelle=2");
     openNeu();
