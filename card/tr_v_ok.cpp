@@ -324,12 +324,12 @@ void TF_TR_V_OK::BtOKClick() {
 }
 
 bool TF_TR_V_OK::readRecords() {
-    card::ImportBusy busy(this, QStringLiteral("Die Speicherkarte wird eingelesen …"));
+    card::ImportBusy busy(this, QStringLiteral("Die Speicherkarte wird eingelesen …"), m_dialogs);
     std::vector<card::CardRecord> records;
     try {
         records = card::ReadCardRecordsWithProgress(m_path, busy.part(0, 2));
     } catch (const card::CardFileError& error) {
-        m_dialogs.message(error.message(), platform::Icon::Warning);
+        busy.dialogs().message(error.message(), platform::Icon::Warning);
         return false;
     }
     // The views let go of the rows while they grow (the progress dialog lets
@@ -341,7 +341,7 @@ bool TF_TR_V_OK::readRecords() {
         m_markModel->setSource(&m_data);
     });
     const card::ImportProgress rows = busy.part(1, 2);
-    card::ImportVehicles vehicles(m_dialogs, m_clock);
+    card::ImportVehicles vehicles(busy.dialogs(), m_clock);
     const int total = int(records.size());
     m_data.trips.reserve(records.size());
     for (int i = 0; i < total; ++i) {
@@ -353,7 +353,7 @@ bool TF_TR_V_OK::readRecords() {
             // The new-vehicle prompt was cancelled: the read ends with nothing
             // created, nothing to store and the card as it was.
             m_data = card::ImportData();
-            m_dialogs.message(kReadCancelled, platform::Icon::Information);
+            busy.dialogs().message(kReadCancelled, platform::Icon::Information);
             return false;
         }
         card::AppendRecord(m_data, record, *key);
@@ -371,9 +371,9 @@ void TF_TR_V_OK::askForDriver() {
         return;
     setDriverChoice(true);
     CBFahrer->clear();
-    db::Recordset drivers =
-        gConnection->query(QStringLiteral("SELECT Bezeichnung FROM T_Fahrer "
-                                      "ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
+    db::Recordset drivers = gConnection->query(
+        QStringLiteral("SELECT Bezeichnung FROM T_Fahrer "
+                       "ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
     for (drivers.moveFirst(); !drivers.eof(); drivers.moveNext())
         CBFahrer->addItem(drivers["Bezeichnung"].asString());
     CBFahrer->setCurrentIndex(-1);
@@ -415,7 +415,7 @@ void TF_TR_V_OK::BtSpeichernClick() {
     // Three phases, one progress: storing, reading the card again, erasing it.
     std::optional<QString> eraseError;
     {
-        card::ImportBusy busy(this, QStringLiteral("Die Fahrten werden gespeichert …"));
+        card::ImportBusy busy(this, QStringLiteral("Die Fahrten werden gespeichert …"), m_dialogs);
         card::StoreImport(m_data, ECFID->text(), m_clock, busy.part(0, 3));
         // Only now that the trips and marked points are safely stored may the
         // card forget them, and only when it still holds what was read: erasing

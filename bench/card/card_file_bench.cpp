@@ -13,6 +13,7 @@
 #include "bench/support/BareSql.h"
 #include "platform/TimeZone.h"
 #include "platform/Win1252.h"
+#include "platform/widgets/QtUserDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,7 +75,8 @@ int freshRead(int argc, char** argv, const QString& path) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QWidget window;
-    card::ImportBusy busy(&window, QStringLiteral("Die Speicherkarte wird eingelesen …"));
+    platform::QtUserDialogs dialogs; // the read shows none
+    card::ImportBusy busy(&window, QStringLiteral("Die Speicherkarte wird eingelesen …"), dialogs);
     QElapsedTimer timer;
     timer.start();
     const std::vector<card::CardRecord> records =

@@ -16,11 +16,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::CardFileBuilder;
@@ -193,10 +195,23 @@ TEST_F(ImportWindowTest, ShowsTitlePathAndGridsAndKeepsItsProportions) {
     EXPECT_EQ(marks()->size(), QSize(945, 520));
 }
 
+// A progress that became due while a dialog is open would cover it,
+// window-modal, and leave nothing the user could click.
+static void expectNoProgressWhileDialogsAreOpen(platform::ScriptedDialogs& dialogs, QWidget& window) {
+    dialogs.whileOpen = [&window](const platform::ScriptedDialogs::Call& call) {
+        for (QProgressDialog* progress : window.findChildren<QProgressDialog*>()) {
+            EXPECT_FALSE(progress->isVisible()) << call.text.toStdString();
+            for (QTimer* dueToShow : progress->findChildren<QTimer*>())
+                EXPECT_FALSE(dueToShow->isActive()) << call.text.toStdString();
+        }
+    };
+}
+
 TEST_F(ImportWindowTest, NewVehicleIsAskedForOnceAndGetsItsOpeningEntry) {
     chooseCard(CardFileBuilder()
                    .trip(trip(0, 60, 50, 'D', "Bahnhof", 42))
                    .trip(trip(120, 60, 50, 'D', "Markt", 42)));
+    expectNoProgressWhileDialogsAreOpen(dialogs, window());
     dialogs.answerInput("XY-Z 99, Golf", "KFZ-ID: 42, Anfangs-km 10000, KFZ-Kennzeichen:");
     click("BtAendern");
 

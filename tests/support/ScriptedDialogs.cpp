@@ -65,6 +65,8 @@ void ScriptedDialogs::clear() {
 
 std::optional<ScriptedDialogs::Step> ScriptedDialogs::take(Call call) {
     m_calls.push_back(call);
+    if (whileOpen)
+        whileOpen(call);
     if (m_script.empty()) {
         m_failures << QStringLiteral("unexpected %1: %2").arg(kindName(call.kind), call.text);
         return std::nullopt;

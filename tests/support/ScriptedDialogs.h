@@ -3,6 +3,7 @@
 #include "platform/UserDialogs.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -37,6 +38,9 @@ public:
     int pendingExpectations() const { return int(m_script.size()); }
     int beepCount() const { return m_beeps; }
     void clear();
+    // Runs while each dialog is "open", before it is answered: for checking
+    // what the program shows or runs meanwhile.
+    std::function<void(const Call&)> whileOpen;
 
     void message(const QString& text, Icon icon, const QString& title) override;
     bool question(const QString& text, const QString& title, Icon icon, bool defaultNo) override;
