@@ -3,9 +3,11 @@
 
 #include "app/ErrorReporter.h"
 #include "app/ReadableWhenDisabled.h"
+#include "entry/CalendarTyping.h"
 #include "entry/EingabemaskeShared.h"
 #include "entry/RawTripModel.h"
 #include "entry/RawTrips.h"
+#include "platform/UserDialogs.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -143,6 +145,7 @@ void TF_Eingabe::buildWidgets() {
     Kalender->setGridVisible(false);
     Kalender->setFirstDayOfWeek(Qt::Monday);
     Kalender->setMinimumDate(kEarliestDate);
+    new entry::CalendarTyping(Kalender, [this] { FDialogs.beep(); });
     cbVon = nameBox(QStringLiteral("cbVon"));
     cbVon->setToolTip(kVonHint);
     Cbnach = nameBox(QStringLiteral("Cbnach"));

@@ -1,7 +1,9 @@
 // The trip entry window worked with the keyboard alone.
 #include "EntryWindowFixture.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
+#include <QTableView>
 
 using entrytest::at;
 using entrytest::EntryWindowTest;
@@ -74,4 +76,38 @@ TEST_F(KeyboardEntryTest, EveryLabelLeadsToItsFieldWithItsMnemonic) {
         EXPECT_TRUE(focus == label->buddy() || label->buddy()->isAncestorOf(focus))
             << label->text().toStdString();
     }
+}
+
+// A date typed on the calendar is the date it then shows; a typed text
+// that is no date, or one before the logbook's earliest date, beeps and
+// keeps the date.
+TEST_F(KeyboardEntryTest, DateTypedOnTheCalendarIsTaken) {
+    const int car = manualVehicle("AB-CD 1234, Mercedes 500SL");
+    open(car);
+    auto* calendar = w<QCalendarWidget>("Kalender");
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    days->setFocus();
+    const struct {
+        const char* typed;
+        QDate shown;
+        int beeps;
+    } cases[] = {
+        {"29.03.2026", QDate(2026, 3, 29), 0},  {"1.4.26", QDate(2026, 4, 1), 0},
+        {"311225", QDate(2025, 12, 31), 0},     {"31.02.2026", QDate(2025, 12, 31), 1},
+        {"15.06.2002", QDate(2025, 12, 31), 1}, {"12", QDate(2025, 12, 31), 1},
+    };
+    int beeps = dialogs.beepCount();
+    for (const auto& c : cases) {
+        QTest::keyClicks(days, c.typed);
+        QTest::keyClick(days, Qt::Key_Return);
+        beeps += c.beeps;
+        EXPECT_EQ(calendar->selectedDate(), c.shown) << c.typed;
+        EXPECT_EQ(dialogs.beepCount(), beeps) << c.typed;
+    }
+    // Escape drops what was typed; the arrow keys still move the day.
+    QTest::keyClicks(days, "01.01.2024");
+    QTest::keyClick(days, Qt::Key_Escape);
+    QTest::keyClick(days, Qt::Key_Right);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 1, 1));
 }

@@ -1,0 +1,95 @@
+#include "CalendarTyping.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QToolTip>
+
+namespace entry {
+
+std::optional<QDate> parseTypedDate(const QString& text) {
+    QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() == 1 && (text.size() == 6 || text.size() == 8))
+        parts = {text.left(2), text.mid(2, 2), text.mid(4)};
+    if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].isEmpty() ||
+        parts[1].size() > 2 || (parts[2].size() != 2 && parts[2].size() != 4))
+        return std::nullopt;
+    bool dayOk = false, monthOk = false, yearOk = false;
+    const int day = parts[0].toInt(&dayOk);
+    const int month = parts[1].toInt(&monthOk);
+    int year = parts[2].toInt(&yearOk);
+    if (!dayOk || !monthOk || !yearOk)
+        return std::nullopt;
+    if (parts[2].size() == 2)
+        year += 2000;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+CalendarTyping::CalendarTyping(QCalendarWidget* calendar, std::function<void()> beep)
+    : QObject(calendar), m_calendar(calendar), m_beep(std::move(beep)) {
+    calendar->setDateEditEnabled(false);
+    // The keys reach the grid of days, which has the focus.
+    if (auto* days = calendar->findChild<QTableView*>())
+        days->installEventFilter(this);
+    calendar->installEventFilter(this);
+}
+
+bool CalendarTyping::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        m_typed.clear();
+        QToolTip::hideText();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() == 1 && (text[0].isDigit() || text[0] == QLatin1Char('.')) &&
+        m_typed.size() < 10) {
+        m_typed += text;
+        show();
+        return true;
+    }
+    if (m_typed.isEmpty())
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        take();
+        return true;
+    case Qt::Key_Backspace:
+        m_typed.chop(1);
+        show();
+        return true;
+    case Qt::Key_Escape:
+        m_typed.clear();
+        show();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CalendarTyping::show() {
+    if (m_typed.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(m_calendar->mapToGlobal(QPoint(0, m_calendar->height())), m_typed,
+                           m_calendar);
+}
+
+void CalendarTyping::take() {
+    const std::optional<QDate> date = parseTypedDate(m_typed);
+    m_typed.clear();
+    show();
+    if (!date || *date < m_calendar->minimumDate() || *date > m_calendar->maximumDate()) {
+        m_beep();
+        return;
+    }
+    m_calendar->setSelectedDate(*date);
+}
+
+} // namespace entry
