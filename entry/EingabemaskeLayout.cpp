@@ -3,6 +3,7 @@
 
 #include "app/ErrorReporter.h"
 #include "app/ReadableWhenDisabled.h"
+#include "app/SingleClick.h"
 #include "entry/CalendarTyping.h"
 #include "entry/EingabemaskeShared.h"
 #include "entry/RawTripModel.h"
@@ -188,6 +189,8 @@ void TF_Eingabe::buildWidgets() {
         return b;
     };
     btSchliessenSpeichern = button(kCaptionClose, QStringLiteral("btSchliessenSpeichern"));
+    // After a save the next raw trip of the card is loaded at once.
+    ignoreSecondClickOfDoubleClick(btSchliessenSpeichern);
     Btverwerfen = button(QStringLiteral("Verwerfen"), QStringLiteral("Btverwerfen"));
     btAbbrechen = button(QStringLiteral("Abbrechen"), QStringLiteral("btAbbrechen"));
     btAbbrechen->setVisible(false);

@@ -213,6 +213,35 @@ TEST_F(CardEntryTest, SavingARawTripLoadsTheNextOne) {
     EXPECT_EQ(lastTripCell(4), "1090");
 }
 
+// A double click on "Speichern" saves the loaded raw trip once and leaves the
+// next one, loaded by that save, for the user to look at.
+TEST_F(CardEntryTest, DoubleClickSavesOnlyTheLoadedRawTrip) {
+    const int bus = busWithLastTrip();
+    addRaw(key(), {at(3, 8), 1030, at(3, 9), 1060, "D", "Kunde A", "Besuch"});
+    const qint64 next = addRaw(key(), {at(3, 10), 1060, at(3, 11), 1090, "D", "Büro", "Rückfahrt"});
+    open(bus);
+    const auto entries = [&] {
+        return scalar("SELECT COUNT(*) FROM T_vemo WHERE KFZ=?", {bus}).toInt();
+    };
+    const int before = entries();
+    QPushButton* save = button("btSchliessenSpeichern");
+    // How a double click reaches a widget: press, release, press, double click, release.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mousePress(save, Qt::LeftButton);
+    QTest::mouseDClick(save, Qt::LeftButton);
+    QTest::mouseRelease(save, Qt::LeftButton);
+
+    EXPECT_EQ(entries(), before + 1);
+    EXPECT_EQ(scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {next}).toInt(), 0);
+    EXPECT_EQ(edit("EAbfahrt")->displayText(), "10:00");
+    EXPECT_FALSE(save->isDown());
+
+    // A click of its own saves it.
+    dialogs.expectMessage("Keine Daten zum Fahrzeug gefunden");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {next}).toInt(), -1);
+}
+
 TEST_F(CardEntryTest, ModeIsDecidedAgainAtEveryShow) {
     const int bus = busWithLastTrip();
     addRaw(key(), {at(3, 8), 1030, at(3, 9), 1060});
