@@ -1,17 +1,10 @@
 #include "ErrorAdvice.h"
 
-#include <iterator>
+#include "db/EngineAdvice.h"
 
 namespace {
 
-struct Advice {
-    const char* engineText;
-    const char* advice;
-};
-
-// The engine reports in English; the user gets its message as it is (for
-// support) and a German explanation of what to do.
-const Advice kAdvice[] = {
+const db::EngineAdvice kAdvice[] = {
     {"database is locked",
      "Die Datenbank wird von einem anderen Programm benutzt (zum Beispiel einem zweiten Travio "
      "oder dem Kompaktor). Beenden Sie das andere Programm und versuchen Sie es dann erneut."},
@@ -38,8 +31,5 @@ const Advice kAdvice[] = {
 } // namespace
 
 QString DatabaseErrorText(const QString& engineMessage) {
-    for (const Advice& advice : kAdvice)
-        if (engineMessage.contains(QLatin1String(advice.engineText), Qt::CaseInsensitive))
-            return engineMessage + QStringLiteral("\n\n") + QString::fromUtf8(advice.advice);
-    return engineMessage;
+    return db::withAdvice(engineMessage, kAdvice);
 }

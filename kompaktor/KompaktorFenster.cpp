@@ -1,5 +1,6 @@
 #include "KompaktorFenster.h"
 
+#include "CompactionAdvice.h"
 #include "Compactor.h"
 #include "db/DbError.h"
 #include "db/PasswordSetting.h"
@@ -59,7 +60,7 @@ bool TForm1::DatabaseCompact(const QString& fileName) {
     try {
         found = kompaktor::compactDatabase(database, db::passwordSetting(workDir));
     } catch (const db::DbError& error) {
-        failure = error.message();
+        failure = kompaktor::compactionErrorText(error.message());
     } catch (const platform::FileError& error) {
         failure = error.message();
     } catch (const std::exception& error) {

@@ -149,7 +149,8 @@ TEST_F(KompaktorTest, RefusedWithTheEnginesMessageWhileTravioHoldsTheDatabase) {
         QFile f(database());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    dialogs.expectMessage("database is locked");
+    dialogs.expectMessage("database is locked\n\nDie Datenbank wird gerade benutzt, meist von "
+                          "Travio. Beenden Sie Travio");
     start();
     EXPECT_EQ(dialogs.calls().at(0).icon, platform::Icon::Error);
     QFile after(database());
@@ -162,7 +163,8 @@ TEST_F(KompaktorTest, RefusedWithTheEnginesMessageWhileTravioHoldsTheDatabase) {
 
 TEST_F(KompaktorTest, UsesThePasswordSettingSharedWithTravio) {
     ASSERT_TRUE(rekey(database(), "Lemk", "Geheim 7"));
-    dialogs.expectMessage("file is encrypted or is not a database");
+    dialogs.expectMessage("file is encrypted or is not a database\n\nDie Datei travio.mdb lässt "
+                          "sich mit dem Passwort aus travio.ini nicht öffnen");
     start();
     EXPECT_EQ(count("SELECT count(*) FROM T_KFZ", "Geheim 7"), 1);
 
@@ -189,8 +191,9 @@ TEST_F(KompaktorTest, DamagedDatabaseIsReportedAndLeftAsItWas) {
     dialogs.expectMessage();
     start();
     const QString text = dialogs.messages().value(0);
-    EXPECT_NE(text, kDone);
-    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(
+        text.contains("Spielen Sie in Travio unter „Datensicherung“ eine Sicherung zurück."))
+        << text.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
     EXPECT_FALSE(QFile::exists(temp()));
