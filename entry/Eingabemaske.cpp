@@ -516,7 +516,8 @@ entry::KmFields TF_Eingabe::kmFields() const {
 void TF_Eingabe::applyKmExit(const entry::KmExitResult& result) {
     if (result.error) {
         FDialogs.beep();
-        FDialogs.message(entry::kInputError, platform::Icon::Error);
+        FDialogs.message(result.errorText.isEmpty() ? entry::kInputError : result.errorText,
+                         platform::Icon::Error);
         focusField(result.errorField);
         return;
     }

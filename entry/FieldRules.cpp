@@ -24,7 +24,10 @@ void applyKmFormat(KmExitResult& r) {
 }
 
 KmExitResult unchanged(const KmFields& f) {
-    return KmExitResult{f.arrivalKm, f.distance, false, QString()};
+    KmExitResult r;
+    r.arrivalKm = f.arrivalKm;
+    r.distance = f.distance;
+    return r;
 }
 
 KmExitResult inputError(const KmFields& f, const QString& field) {
@@ -36,6 +39,15 @@ KmExitResult inputError(const KmFields& f, const QString& field) {
 
 bool fitsDistanceField(qint64 distance) {
     return distance >= 0 && distance <= kMaxTripDistance;
+}
+
+// An arrival reading whose distance the field cannot hold: it would be cut
+// off silently, so it is refused with the text of the save's check.
+KmExitResult distanceError(const KmFields& f, qint64 arrivalKm, qint64 departureKm) {
+    KmExitResult r = inputError(f, field::EkmStand);
+    r.errorText = arrivalKm < departureKm ? arrivalBelowDepartureText(arrivalKm, departureKm)
+                                          : tripTooLongText(arrivalKm, departureKm);
+    return r;
 }
 
 // Every distance in card mode counts from the raw trip's start reading, the
@@ -83,9 +95,8 @@ KmExitResult EkmStandExit(const KmFields& f) {
     if (*stand >= base || f.cardMode) {
         if (f.arrivalKmEnabled) {
             const qint64 distance = qint64(*stand) - base;
-            // A distance the field cannot hold would be cut off silently.
             if (!fitsDistanceField(distance))
-                return inputError(f, field::EkmStand);
+                return distanceError(f, *stand, base);
             r.distance = formatKm(int(distance));
         }
         applyKmFormat(r);
@@ -123,7 +134,7 @@ KmExitResult EkmExit(const KmFields& f) {
     if (!stand)
         return inputError(f, field::EkmStand);
     if (!fitsDistanceField(qint64(*stand) - base))
-        return inputError(f, field::EkmStand);
+        return distanceError(f, *stand, base);
     r.distance = formatKm(*stand - base);
     return r;
 }

@@ -27,8 +27,8 @@ struct KmFields {
     QString distance;  // Ekm text (distance driven)
     bool arrivalKmEnabled = true;
     bool distanceEnabled = true;
-    int referenceKm = 0;           // sgLFahrt cell 4, the last entry's arrival reading
-    bool cardMode = false;         // gCardMode
+    int referenceKm = 0;               // sgLFahrt cell 4, the last entry's arrival reading
+    bool cardMode = false;             // gCardMode
     std::optional<int> rawDepartureKm; // card mode: Start-km of the current raw trip, if any
 };
 
@@ -41,6 +41,7 @@ struct KmExitResult {
     QString distance;
     bool error = false;
     QString errorField;
+    QString errorText; // what the error message says; kInputError when empty
 };
 
 // Both handlers count every distance from one base: the last entry's reading

@@ -208,20 +208,9 @@ std::optional<Refusal> refusalFor(const TripCheckResult& r) {
     if (!r.kmPresent)
         return Refusal{QStringLiteral("Sie müssen die Kilometer ausfüllen."), field::EkmStand};
     if (r.distance < 0)
-        return Refusal{QStringLiteral("Die KM-Ankunft %1 liegt unter dem KM-Stand %2 bei der "
-                                      "Abfahrt.")
-                           .arg(r.arrivalKm)
-                           .arg(r.departureKm),
-                       field::EkmStand};
+        return Refusal{arrivalBelowDepartureText(r.arrivalKm, r.departureKm), field::EkmStand};
     if (!r.distancePossible)
-        return Refusal{QStringLiteral("Die KM-Ankunft %1 ergibt ab dem KM-Stand %2 bei der Abfahrt "
-                                      "eine Strecke von %3 km. Eine Fahrt kann höchstens %4 km "
-                                      "lang sein.")
-                           .arg(r.arrivalKm)
-                           .arg(r.departureKm)
-                           .arg(r.distance)
-                           .arg(kMaxTripDistance),
-                       field::EkmStand};
+        return Refusal{tripTooLongText(r.arrivalKm, r.departureKm), field::EkmStand};
     if (!r.speedWithinLimit)
         return Refusal{QStringLiteral("Die Durchschnittsgeschwindigkeit von ") +
                            QString::number(r.averageSpeed) +
@@ -231,6 +220,21 @@ std::optional<Refusal> refusalFor(const TripCheckResult& r) {
     if (!r.purposePresent)
         return Refusal{QStringLiteral("Sie müssen das Feld \"Zweck\" ausfüllen."), field::Cbzweck};
     return std::nullopt;
+}
+
+QString arrivalBelowDepartureText(qint64 arrivalKm, qint64 departureKm) {
+    return QStringLiteral("Die KM-Ankunft %1 liegt unter dem KM-Stand %2 bei der Abfahrt.")
+        .arg(arrivalKm)
+        .arg(departureKm);
+}
+
+QString tripTooLongText(qint64 arrivalKm, qint64 departureKm) {
+    return QStringLiteral("Die KM-Ankunft %1 ergibt ab dem KM-Stand %2 bei der Abfahrt eine "
+                          "Strecke von %3 km. Eine Fahrt kann höchstens %4 km lang sein.")
+        .arg(arrivalKm)
+        .arg(departureKm)
+        .arg(arrivalKm - departureKm)
+        .arg(kMaxTripDistance);
 }
 
 } // namespace entry

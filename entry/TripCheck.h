@@ -147,4 +147,10 @@ struct Refusal {
 // The first applicable row of the refusal table; nullopt when accepted().
 std::optional<Refusal> refusalFor(const TripCheckResult& result);
 
+// The refusals of an arrival reading whose distance from the departure
+// reading is negative or longer than a trip can be; also shown when the
+// reading is typed.
+QString arrivalBelowDepartureText(qint64 arrivalKm, qint64 departureKm);
+QString tripTooLongText(qint64 arrivalKm, qint64 departureKm);
+
 } // namespace entry

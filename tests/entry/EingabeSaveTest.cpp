@@ -141,8 +141,8 @@ TEST_F(EingabeSaveTest, ImpossibleDistanceIsRefusedAtEverySave) {
                             "sein.";
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
-        dialogs.expectMessage("Fehler bei der Eingabe"); // leaving the field
-        dialogs.expectMessage(refusal);                  // the save
+        dialogs.expectMessage(refusal); // leaving the field
+        dialogs.expectMessage(refusal); // the save
         save();
         EXPECT_EQ(dialogs.messages().constLast(), refusal);
         EXPECT_EQ(entries(sample), before);

@@ -31,6 +31,7 @@ struct KmCase {
     const char* arrivalKm; // expected texts (ignored on error)
     const char* distance;
     const char* errorField = ""; // non-empty: input error on that field
+    const char* errorText = "";  // the error's own text; empty: "Fehler bei der Eingabe"
 };
 
 void expectExit(KmExitResult (*handler)(const KmFields&), const KmCase& c) {
@@ -38,6 +39,7 @@ void expectExit(KmExitResult (*handler)(const KmFields&), const KmCase& c) {
     const KmExitResult r = handler(c.in);
     EXPECT_EQ(r.error, QString(c.errorField) != "");
     EXPECT_EQ(r.errorField, QString(c.errorField));
+    EXPECT_EQ(r.errorText, QString::fromUtf8(c.errorText));
     if (r.error) {
         EXPECT_EQ(r.arrivalKm, c.in.arrivalKm); // unchanged
         EXPECT_EQ(r.distance, c.in.distance);
@@ -77,11 +79,14 @@ TEST(FieldRulesTest, ArrivalReadingExit) {
         {"below the reference with a distance", manual("12000  ", "20  "), "12320  ", "20  "},
         {"below the reference without a distance", manual("12000  ", "    "), "", "    "},
         {"not a number", manual("12 45  ", ""), "", "", "EkmStand"},
-        {"distance beyond the 4-digit field", manual("22300  ", ""), "", "", "EkmStand"},
+        {"distance beyond the 4-digit field", manual("22300  ", ""), "", "", "EkmStand",
+         "Die KM-Ankunft 22300 ergibt ab dem KM-Stand 12300 bei der Abfahrt eine Strecke von "
+         "10000 km. Eine Fahrt kann höchstens 9999 km lang sein."},
         {"card: a trip starting under the reference counts from its start",
          card("12350", "", 12250), "12350  ", "100 "},
         {"card: reading under the reference", card("12250", "", 12200), "12250  ", "50  "},
-        {"card: reading under the raw trip's start", card("12150", "", 12200), "", "", "EkmStand"},
+        {"card: reading under the raw trip's start", card("12150", "", 12200), "", "", "EkmStand",
+         "Die KM-Ankunft 12150 liegt unter dem KM-Stand 12200 bei der Abfahrt."},
         {"card: locked reading only reformats", locked, "12400  ", "90  "},
     };
     for (const KmCase& c : cases)
@@ -108,7 +113,8 @@ TEST(FieldRulesTest, DistanceExit) {
              return f;
          }(),
          "12345", "45  "},
-        {"reading below the start", manual("12000", ""), "", "", "EkmStand"},
+        {"reading below the start", manual("12000", ""), "", "", "EkmStand",
+         "Die KM-Ankunft 12000 liegt unter dem KM-Stand 12300 bei der Abfahrt."},
     };
     for (const KmCase& c : cases)
         expectExit(&EkmExit, c);
