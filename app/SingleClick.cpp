@@ -1,30 +1,41 @@
 #include "SingleClick.h"
 
 #include <QAbstractButton>
-#include <QEvent>
+#include <QApplication>
+#include <QMouseEvent>
 
 namespace {
 
-// The second click of a double click reaches a widget as press, double-click
-// and release; the button is let go without a click once the double-click
-// event comes.
-class SecondClickFilter final : public QObject {
+// Judged by the times the events carry, as the platform judges double clicks:
+// a press within the interval after the last release is dropped together
+// with its double-click event and its release.
+class FollowUpClickFilter final : public QObject {
 public:
-    explicit SecondClickFilter(QAbstractButton* button) : QObject(button), m_button(button) {}
+    explicit FollowUpClickFilter(QAbstractButton* button) : QObject(button), m_button(button) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
-            m_dropRelease = true;
-            m_button->setDown(false);
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (!m_dropRelease)
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const quint64 at = static_cast<QMouseEvent*>(event)->timestamp();
+            if (event->type() == QEvent::MouseButtonDblClick || m_dropping ||
+                (m_released && at - m_lastRelease < quint64(QApplication::doubleClickInterval()))) {
+                m_dropping = true;
+                m_button->setDown(false);
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            m_released = true;
+            m_lastRelease = static_cast<QMouseEvent*>(event)->timestamp();
+            if (!m_dropping)
                 break;
-            m_dropRelease = false;
+            m_dropping = false;
             m_button->setDown(false);
             return true;
+        }
         default:
             break;
         }
@@ -33,11 +44,13 @@ protected:
 
 private:
     QAbstractButton* m_button;
-    bool m_dropRelease = false;
+    bool m_released = false;
+    quint64 m_lastRelease = 0;
+    bool m_dropping = false;
 };
 
 } // namespace
 
-void ignoreSecondClickOfDoubleClick(QAbstractButton* button) {
-    button->installEventFilter(new SecondClickFilter(button));
+void ignoreQuickFollowUpClicks(QAbstractButton* button) {
+    button->installEventFilter(new FollowUpClickFilter(button));
 }

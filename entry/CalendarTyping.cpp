@@ -38,9 +38,11 @@ CalendarTyping::CalendarTyping(QCalendarWidget* calendar, std::function<void()> 
 }
 
 bool CalendarTyping::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the calendar (Tab, a click on "Speichern") takes what was typed,
+    // as Return does; the save reads the date after the focus has moved.
     if (event->type() == QEvent::FocusOut) {
-        m_typed.clear();
-        QToolTip::hideText();
+        if (!m_typed.isEmpty())
+            take();
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -16,10 +16,10 @@ namespace entry {
 std::optional<QDate> parseTypedDate(const QString& text);
 
 // Typing a date on a calendar: digits and dots collect, shown beside the
-// calendar, until Return takes the date (or beeps when it is none, or outside
-// the calendar's range) and Escape drops it. Takes the place of the calendar's
-// own date popup, which turns a German date with a four-digit year into the
-// earliest date of the calendar.
+// calendar, until Return or leaving the calendar takes the date (or beeps
+// when it is none, or outside the calendar's range) and Escape drops it. Takes the place of the
+// calendar's own date popup, which turns a German date with a four-digit year into the earliest
+// date of the calendar.
 class CalendarTyping final : public QObject {
 public:
     CalendarTyping(QCalendarWidget* calendar, std::function<void()> beep);

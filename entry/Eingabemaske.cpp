@@ -285,11 +285,18 @@ void TF_Eingabe::fitRawTripColumns() {
 void TF_Eingabe::rawTripSaved(qint64 id) {
     // Only the saved trip leaves the list. Trips stored by a card import
     // meanwhile may belong anywhere in it: then it is listed anew.
-    if (entry::newestRawTripId(*gConnection) != FNewestRawTripId || !FRawTrips->removeTrip(id)) {
+    if (entry::newestRawTripId(*gConnection) != FNewestRawTripId || !removeRawTripRow(id)) {
         SGfuellen();
         return;
     }
     loadOldestRawTrip();
+}
+
+// The row leaves without loading the trip that takes its place: the caller
+// loads the trip it wants, once.
+bool TF_Eingabe::removeRawTripRow(qint64 id) {
+    const QScopedValueRollback byCode(FSelectingRowByCode, true);
+    return FRawTrips->removeTrip(id);
 }
 
 void TF_Eingabe::selectRawTripRow(int row) {

@@ -105,6 +105,7 @@ private:
     int referenceKm() const;
     const entry::RawTrip* currentRawTrip() const;
     void loadOldestRawTrip();
+    bool removeRawTripRow(qint64 id);
     void selectRawTripRow(int row);
     void setFieldText(QLineEdit* field, const QString& text);
     void fillPlaceItems(QComboBox* box);

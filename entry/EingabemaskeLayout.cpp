@@ -190,7 +190,7 @@ void TF_Eingabe::buildWidgets() {
     };
     btSchliessenSpeichern = button(kCaptionClose, QStringLiteral("btSchliessenSpeichern"));
     // After a save the next raw trip of the card is loaded at once.
-    ignoreSecondClickOfDoubleClick(btSchliessenSpeichern);
+    ignoreQuickFollowUpClicks(btSchliessenSpeichern);
     Btverwerfen = button(QStringLiteral("Verwerfen"), QStringLiteral("Btverwerfen"));
     btAbbrechen = button(QStringLiteral("Abbrechen"), QStringLiteral("btAbbrechen"));
     btAbbrechen->setVisible(false);

@@ -1,7 +1,7 @@
 #include "TripSaver.h"
 
-#include "app/StandardTripStore.h"
 #include "TripStore.h"
+#include "app/StandardTripStore.h"
 
 namespace entry {
 

@@ -13,12 +13,12 @@ enum class NameList { Orte, Zweck, Kategorie, Fahrer };
 
 // The row one save writes to T_vemo.
 struct LogbookEntry {
-    int vehicleId = 0; // KFZ (gCurrentVehicleID)
+    int vehicleId = 0;   // KFZ (gCurrentVehicleID)
     QDateTime departure; // departure value
     QDateTime arrival;   // arrival value
     int departureKm = 0; // departure reading
     int arrivalKm = 0;   // arrival reading
-    int start = 0;     // T_Orte.ID of the start place
+    int start = 0;       // T_Orte.ID of the start place
     int destination = 0; // T_Orte.ID of the destination
     int kind = 0;        // T_ART.ID 1 to 4
     int purpose = 0;     // T_Zweck.ID

@@ -215,6 +215,7 @@ void TF_KFZNeu::FormShow() {
     dtpStartDat->setMinimumDate(kEarliestStartDate);
     dtpStartDat->setDate(today);
     dtpInspDat->setMinimumDate(today);
+    eKFZ->setFocus(); // not the field the last vehicle was saved from
 }
 
 void TF_KFZNeu::FormActivate() {

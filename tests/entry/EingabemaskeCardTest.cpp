@@ -5,6 +5,7 @@
 #include "entry/RawTripModel.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 
 using entrytest::at;
 using entrytest::EntryWindowTest;
@@ -122,7 +123,7 @@ TEST_F(CardEntryTest, RawTripBefore2003MustGetItsDateTyped) {
 
 TEST_F(CardEntryTest, RawTripWithoutArrivalReadingMustGetItTyped) {
     const int bus = busWithLastTrip();
-    addRaw(key(), {at(3, 8), 1030, at(3, 8, 20), 1040});
+    addRaw(key(), {at(3, 8), 1030, at(3, 8, 20), 1040, "D", "Kunde A", "Besuch"});
     addRaw(key(), {at(3, 9), 1040, QVariant(), 0});
     open(bus);
     ASSERT_EQ(edit("Ekm")->displayText().trimmed(), "10");
@@ -138,6 +139,13 @@ TEST_F(CardEntryTest, RawTripWithoutArrivalReadingMustGetItTyped) {
     EXPECT_EQ(edit("Ekm")->displayText().trimmed(), ""); // not the previous trip's distance
     EXPECT_EQ(edit("EAnkunft")->displayText(), "  :  ");
     EXPECT_TRUE(edit("EAnkunft")->isEnabled());
+
+    // Loaded by the save of the trip before it, it warns once.
+    clickRawRow(0);
+    dialogs.expectMessage("Während der Fahrt wurde das Anschlusskabel entfernt.");
+    QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages().filter("Anschlusskabel").size(), 2);
+    EXPECT_TRUE(dialogs.failures().isEmpty()) << dialogs.failures().join('\n').toStdString();
 }
 
 TEST_F(CardEntryTest, RawTripAtMidnightKeepsItsDate) {
@@ -213,9 +221,20 @@ TEST_F(CardEntryTest, SavingARawTripLoadsTheNextOne) {
     EXPECT_EQ(lastTripCell(4), "1090");
 }
 
-// A double click on "Speichern" saves the loaded raw trip once and leaves the
-// next one, loaded by that save, for the user to look at.
-TEST_F(CardEntryTest, DoubleClickSavesOnlyTheLoadedRawTrip) {
+// Mouse events as the platform delivers them, with their times in ms.
+static void sendMouse(QWidget* widget, QEvent::Type type, quint64 at) {
+    const QPoint pos = widget->rect().center();
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    event.setTimestamp(at);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A double or triple click on "Speichern" saves the loaded raw trip once and
+// leaves the next one, loaded by that save, for the user to look at; a click
+// after a pause saves it.
+TEST_F(CardEntryTest, QuickClicksSaveOnlyTheLoadedRawTrip) {
     const int bus = busWithLastTrip();
     addRaw(key(), {at(3, 8), 1030, at(3, 9), 1060, "D", "Kunde A", "Besuch"});
     const qint64 next = addRaw(key(), {at(3, 10), 1060, at(3, 11), 1090, "D", "Büro", "Rückfahrt"});
@@ -225,20 +244,27 @@ TEST_F(CardEntryTest, DoubleClickSavesOnlyTheLoadedRawTrip) {
     };
     const int before = entries();
     QPushButton* save = button("btSchliessenSpeichern");
-    // How a double click reaches a widget: press, release, press, double click, release.
-    QTest::mouseClick(save, Qt::LeftButton);
-    QTest::mousePress(save, Qt::LeftButton);
-    QTest::mouseDClick(save, Qt::LeftButton);
-    QTest::mouseRelease(save, Qt::LeftButton);
+    // A triple click 80 ms apart, as a widget receives it.
+    const quint64 start = 100000;
+    for (const auto& [type, at] :
+         std::initializer_list<std::pair<QEvent::Type, quint64>>{{QEvent::MouseButtonPress, 0},
+                                                                 {QEvent::MouseButtonRelease, 10},
+                                                                 {QEvent::MouseButtonPress, 90},
+                                                                 {QEvent::MouseButtonDblClick, 90},
+                                                                 {QEvent::MouseButtonRelease, 100},
+                                                                 {QEvent::MouseButtonPress, 180},
+                                                                 {QEvent::MouseButtonRelease, 190}})
+        sendMouse(save, type, start + at);
 
     EXPECT_EQ(entries(), before + 1);
     EXPECT_EQ(scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {next}).toInt(), 0);
     EXPECT_EQ(edit("EAbfahrt")->displayText(), "10:00");
     EXPECT_FALSE(save->isDown());
 
-    // A click of its own saves it.
+    // A click after a pause saves it.
     dialogs.expectMessage("Keine Daten zum Fahrzeug gefunden");
-    QTest::mouseClick(save, Qt::LeftButton);
+    sendMouse(save, QEvent::MouseButtonPress, start + 190 + QApplication::doubleClickInterval());
+    sendMouse(save, QEvent::MouseButtonRelease, start + 200 + QApplication::doubleClickInterval());
     EXPECT_EQ(scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {next}).toInt(), -1);
 }
 

@@ -110,4 +110,10 @@ TEST_F(KeyboardEntryTest, DateTypedOnTheCalendarIsTaken) {
     QTest::keyClick(days, Qt::Key_Escape);
     QTest::keyClick(days, Qt::Key_Right);
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 1, 1));
+
+    // Leaving the calendar takes the typed date, as Return does.
+    QTest::keyClicks(days, "2.4.26");
+    pressTab();
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 4, 2));
+    EXPECT_EQ(dialogs.beepCount(), beeps);
 }

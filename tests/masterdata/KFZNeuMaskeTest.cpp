@@ -330,6 +330,10 @@ TEST_F(KFZNeuMaskeTest, ReturnSavesFromAFieldAndPressesAFocusedButton) {
     QTest::keyClick(neu->eAnfKM, Qt::Key_Return);
     EXPECT_FALSE(neu->isVisible());
     EXPECT_EQ(vehicleCount("HH-AB 12, Golf"), 1) << "stored once, its name trimmed";
+
+    // The next vehicle starts at its name again.
+    openNeu();
+    EXPECT_EQ(focusName(), "eKFZ");
 }
 
 TEST_F(KFZNeuMaskeTest, ConnectionSettingsShowWhatIsStoredAndStoreOnWeiter) {
