@@ -81,6 +81,10 @@ void TDataBase::UpdateInspection(int vehicleId, int inspectionKm, const QString&
 int TDataBase::InsertVehicle(const QString& name, const QString& startDate, int startKm,
                              int inspectionKm, const QString& inspectionDate, int inputMethod,
                              int deviceVehicleId) {
+    // Card trips find their vehicle by this number; without one they never could.
+    if (inputMethod == kCardInput && deviceVehicleId < 0)
+        throw db::DbError(QStringLiteral("Ein Fahrzeug mit der Eingabeart \"Travio\" braucht "
+                                         "seine Fahrzeug-ID (eine ganze Zahl ab 0)."));
     const QDateTime start = dateParam(startDate);
     const QDateTime inspection = dateParam(inspectionDate);
     db::Transaction transaction(*gConnection);

@@ -34,8 +34,13 @@ std::optional<QString> ImportVehicles::keyFor(const CardRecord& record) {
     if (known != m_keys.constEnd())
         return known.value();
     if (!m_unknownNumbers.contains(number)) {
+        // A logger moved on to a replacement car, or a vehicle created
+        // wrongly, closed and made anew, leaves its number on a closed
+        // vehicle: its trips belong to the open memory-card vehicle.
         db::Recordset vehicle = gConnection->query(
-            QStringLiteral("SELECT KZuFzg FROM T_KFZ WHERE KFZID=? ORDER BY ID LIMIT 1"), {number});
+            QStringLiteral("SELECT KZuFzg FROM T_KFZ WHERE KFZID=? AND Eingabeart=? AND "
+                           "Abgeschlossen=0 ORDER BY ID LIMIT 1"),
+            {number, kCardInput});
         if (!vehicle.isEmpty()) {
             const QString key = CardVehicleKey(number, vehicle["KZuFzg"].asString());
             m_keys.insert(number, key);

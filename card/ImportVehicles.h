@@ -16,16 +16,19 @@ class UserDialogs;
 
 namespace card {
 
-// Vehicle keys of one card read. A vehicle number that no T_KFZ row carries
-// is asked for once; the answer becomes a new memory-card vehicle with its
-// opening logbook entry, created by createVehicles once the whole card has
-// been read, so that a read the user cancels creates none.
+// Vehicle keys of one card read. A vehicle number that no open memory-card
+// vehicle carries is asked for once; the answer becomes a new memory-card
+// vehicle with its opening logbook entry, created by createVehicles once the
+// whole card has been read, so that a read the user cancels creates none.
 class ImportVehicles {
 public:
     ImportVehicles(platform::UserDialogs& dialogs, platform::Clock& clock);
 
-    // Number, " - " and the vehicle's KZuFzg. Where several vehicles carry
-    // the number, the one created first (lowest ID) is taken. A negative
+    // Number, " - " and the KZuFzg of the open memory-card vehicle that
+    // carries the number; a number that only closed vehicles or vehicles of
+    // another input method carry is a new vehicle. Where several open
+    // memory-card vehicles carry it, the one created first (lowest ID) is
+    // taken. A negative
     // number (the card's "no vehicle") matches no vehicle, and a record that
     // cannot be a real trip (start reading outside 0 to 9999999, start more
     // than a day after the read) names no new one: both get the number and
@@ -50,7 +53,7 @@ private:
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
     QHash<qint32, QString> m_keys;
-    QSet<qint32> m_unknownNumbers; // no T_KFZ row carries them
+    QSet<qint32> m_unknownNumbers; // no open memory-card vehicle carries them
     std::vector<NewVehicle> m_newVehicles;
     QString m_lastName; // default of the next prompt
 };

@@ -17,7 +17,7 @@ QString driverListSql() {
         "ON c.Fahrer = f.ID "
         "LEFT JOIN T_KFZ k ON k.ID = (SELECT KFZ FROM T_vemo WHERE Fahrer = f.ID "
         "ORDER BY AnDat DESC, KFZ DESC LIMIT 1) "
-        "ORDER BY f.Bezeichnung, f.ID");
+        "ORDER BY f.Bezeichnung COLLATE GERMAN_NOCASE, f.Bezeichnung, f.ID");
 }
 
 namespace {
@@ -99,6 +99,13 @@ DriverChange updateDriver(db::Connection& connection, int id, const QString& nam
     return DriverChange::Done;
 }
 
+int cardCountOf(db::Connection& connection, int id) {
+    return connection
+        .query(QStringLiteral("SELECT COUNT(DISTINCT CF) AS Anzahl FROM T_CF WHERE Fahrer=?"),
+               {id})["Anzahl"]
+        .asInt();
+}
+
 DriverChange deleteDriver(db::Connection& connection, int id) {
     db::Transaction transaction(connection);
     db::Recordset entries = connection.query(
@@ -107,6 +114,8 @@ DriverChange deleteDriver(db::Connection& connection, int id) {
         return DriverChange::HasEntries;
     if (connection.exec(QStringLiteral("DELETE FROM T_Fahrer WHERE ID=?"), {id}) == 0)
         return DriverChange::NotFound;
+    // A card left assigned to nobody would never ask for its driver again.
+    connection.exec(QStringLiteral("DELETE FROM T_CF WHERE Fahrer=?"), {id});
     transaction.commit();
     return DriverChange::Done;
 }

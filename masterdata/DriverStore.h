@@ -26,7 +26,7 @@ struct DriverRow {
 // Bezeichnung, Bemerkung, Anzahl, AnDat (storage text), KZuFzg.
 QString driverListSql();
 
-// All drivers, ordered by name.
+// All drivers, ordered by name in German order.
 std::vector<DriverRow> loadDriverList(db::Connection& connection);
 
 // Whether two driver names are the same driver: letters compare without
@@ -52,8 +52,12 @@ DriverChange insertDriver(db::Connection& connection, const QString& name, const
 // card assignments refer to the ID and so follow the new name.
 DriverChange updateDriver(db::Connection& connection, int id, const QString& name,
                           const QString& remark);
+// Number of memory cards assigned to the driver with the ID.
+int cardCountOf(db::Connection& connection, int id);
 // Deletes the driver with the ID when no logbook entry names him; the check
-// runs in the same transaction as the delete. Card assignments stay.
+// runs in the same transaction as the delete, which also ends the driver's
+// card assignments, so that the next import of such a card asks for its
+// driver.
 DriverChange deleteDriver(db::Connection& connection, int id);
 
 } // namespace masterdata

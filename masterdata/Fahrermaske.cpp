@@ -34,6 +34,22 @@ const QString kGone = QStringLiteral("Der Fahrer ist nicht mehr vorhanden.");
 const QString kAskDelete = QStringLiteral("Wollen Sie den Fahrer wirklich löschen?");
 const QString kAttention = QStringLiteral("Achtung");
 
+// The delete question, which says when card assignments end with the driver.
+QString deleteQuestion(int cards) {
+    if (cards == 0)
+        return kAskDelete;
+    const QString assignment =
+        cards == 1
+            ? QStringLiteral("Der Fahrer ist einer Speicherkarte zugeordnet. Diese Zuordnung "
+                             "wird mit ihm gelöscht; beim nächsten Einlesen der Karte werden Sie "
+                             "nach ihrem Fahrer gefragt.")
+            : QStringLiteral("Der Fahrer ist %1 Speicherkarten zugeordnet. Diese Zuordnungen "
+                             "werden mit ihm gelöscht; beim nächsten Einlesen einer dieser Karten "
+                             "werden Sie nach ihrem Fahrer gefragt.")
+                  .arg(cards);
+    return kAskDelete + QStringLiteral("\n\n") + assignment;
+}
+
 // Name and remark get room for common texts; the count, the arrival and the
 // vehicle are as wide as their header and a full value in this font.
 constexpr int kNameWidth = 170;
@@ -317,7 +333,8 @@ void TF_Fahrer::BtSpeichernClick() {
 void TF_Fahrer::BtLoeschenClick() {
     if (m_newMode || m_selectedId == 0)
         return;
-    if (!m_dialogs.question(kAskDelete, kAttention, platform::Icon::Warning, true))
+    const QString question = deleteQuestion(masterdata::cardCountOf(*gConnection, m_selectedId));
+    if (!m_dialogs.question(question, kAttention, platform::Icon::Warning, true))
         return;
     finish(masterdata::deleteDriver(*gConnection, m_selectedId));
 }

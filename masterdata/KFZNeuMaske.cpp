@@ -12,6 +12,7 @@
 #include "platform/UserDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,6 +43,11 @@ const QString kInspectionKmNotWhole =
 const QString kDeviceNumberTaken =
     QStringLiteral("Die Fahrzeug-ID %1 gehört bereits zum Fahrzeug \"%2\". Jedes Fahrzeug mit "
                    "Speicherkarte braucht eine eigene Fahrzeug-ID.");
+
+const QString kDeviceNumberRequired = QStringLiteral(
+    "Ein Fahrzeug mit der Eingabeart \"Travio\" braucht seine Fahrzeug-ID: Bitte geben Sie die "
+    "Nummer ein, unter der das Gerät im Fahrzeug seine Fahrten auf die Speicherkarte schreibt "
+    "(eine ganze Zahl ab 0).");
 
 const QDate kEarliestStartDate(2003, 1, 1);
 
@@ -105,8 +111,14 @@ void TF_KFZNeu::buildControls() {
     eInspKM = readingField(QStringLiteral("eInspKM"),
                            QStringLiteral("Kilometerstand der nächsten Inspektion (kann frei "
                                           "bleiben)"));
+    ChBDat = new QCheckBox(QStringLiteral("Datum ?"));
+    ChBDat->setObjectName(QStringLiteral("ChBDat"));
+    ChBDat->setToolTip(QStringLiteral("Datum der nächsten Inspektion festlegen"));
     dtpInspDat = datePicker(QStringLiteral("dtpInspDat"),
                             QStringLiteral("Datum der nächsten Inspektion (kann frei bleiben)"));
+    dtpInspDat->setAccessibleName(QStringLiteral("Datum der nächsten Inspektion"));
+    // Without a date the field shows nothing rather than a date nobody chose.
+    dtpInspDat->setSpecialValueText(QStringLiteral(" "));
 
     BtSpeichern = button(QStringLiteral("&Speichern"), QStringLiteral("BtSpeichern"));
     BtSpeichern->setEnabled(false);
@@ -134,7 +146,11 @@ void TF_KFZNeu::buildControls() {
     idRow->addStretch();
     addRow(QStringLiteral("Fahrzeug - &ID"), EID, idRow);
     addRow(QStringLiteral("Nächste Inspektion bei Kilometerstan&d"), eInspKM);
-    addRow(QStringLiteral("Nächste Inspektion a&m"), dtpInspDat);
+    auto* inspectionDateRow = new QHBoxLayout;
+    inspectionDateRow->addWidget(ChBDat);
+    inspectionDateRow->addWidget(dtpInspDat);
+    inspectionDateRow->addStretch();
+    addRow(QStringLiteral("Nächste Inspektion a&m"), ChBDat, inspectionDateRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -157,6 +173,7 @@ void TF_KFZNeu::connectHandlers() {
     connect(eKFZ, &QLineEdit::textChanged, this, guard(this, &TF_KFZNeu::eKFZChange));
     connect(eAnfKM, &QLineEdit::textChanged, this, guard(this, &TF_KFZNeu::eKFZChange));
     connect(cbEingabeart, &QComboBox::activated, this, guard(this, &TF_KFZNeu::cbEingabeartChange));
+    connect(ChBDat, &QCheckBox::clicked, this, guard(this, &TF_KFZNeu::ChBDatClick));
     for (QWidget* field : {eKFZ, eAnfKM, eInspKM, EID})
         field->installEventFilter(this);
 }
@@ -214,15 +231,19 @@ void TF_KFZNeu::FormShow() {
     const QDate today = m_clock.today();
     dtpStartDat->setMinimumDate(kEarliestStartDate);
     dtpStartDat->setDate(today);
-    dtpInspDat->setMinimumDate(today);
     eKFZ->setFocus(); // not the field the last vehicle was saved from
 }
 
 void TF_KFZNeu::FormActivate() {
+    if (m_keepFieldsOnReturn) {
+        m_keepFieldsOnReturn = false;
+        return;
+    }
     btVerwerfenClick();
 }
 
 void TF_KFZNeu::FormClose() {
+    m_keepFieldsOnReturn = false;
     clearFields();
 }
 
@@ -230,8 +251,27 @@ void TF_KFZNeu::clearFields() {
     eKFZ->clear();
     eAnfKM->clear();
     eInspKM->clear();
-    dtpInspDat->setDate(m_clock.today());
-    dtpInspDat->setEnabled(true);
+    chooseInspectionDate(false);
+}
+
+void TF_KFZNeu::chooseInspectionDate(bool dated) {
+    ChBDat->setChecked(dated);
+    dtpInspDat->setEnabled(dated);
+    if (dated) {
+        const QDate today = m_clock.today();
+        dtpInspDat->setMinimumDate(today);
+        dtpInspDat->setDate(today);
+    } else {
+        // The special value (the field's minimum) shows as empty.
+        dtpInspDat->setMinimumDate(db::datetext::noDate());
+        dtpInspDat->setDate(db::datetext::noDate());
+    }
+}
+
+void TF_KFZNeu::ChBDatClick() {
+    chooseInspectionDate(ChBDat->isChecked());
+    if (ChBDat->isChecked())
+        dtpInspDat->setFocus();
 }
 
 // Resets the fields; the device vehicle number keeps its text.
@@ -286,6 +326,7 @@ void TF_KFZNeu::EIDExit() {
 // --- buttons ---
 
 void TF_KFZNeu::BtID_lesenClick() {
+    m_keepFieldsOnReturn = true;
     Q_EMIT connectionSettingsRequested();
 }
 
@@ -339,7 +380,8 @@ void TF_KFZNeu::btSpeichernClick() {
     }
 
     const bool readingOk = inspectionKm == 0 || inspectionKm > *startKm;
-    const bool dateOk = dtpInspDat->date() >= m_clock.today();
+    const bool dated = ChBDat->isChecked();
+    const bool dateOk = !dated || dtpInspDat->date() >= m_clock.today();
     if (!dateOk) {
         refuse(kDateInPast, dtpInspDat);
         return;
@@ -348,23 +390,37 @@ void TF_KFZNeu::btSpeichernClick() {
         refuse(kInspectionKm, eInspKM, false);
         return;
     }
-    const QString inspectionDate = db::datetext::dateText(dtpInspDat->date());
+    const QString inspectionDate =
+        dated ? db::datetext::dateText(dtpInspDat->date()) : db::datetext::noDateText();
 
     if (vehicleNameExists(name)) {
         refuse(kDuplicate, eKFZ);
     } else {
-        if (inputMethod == kCardInput && deviceNumber >= 0) {
-            const QString owner = openCardVehicleWithDeviceNumber(deviceNumber);
-            if (!owner.isEmpty()) {
-                refuse(kDeviceNumberTaken.arg(deviceNumber).arg(owner), EID);
-                return;
-            }
-        }
+        if (!deviceNumberOk(inputMethod, deviceNumber))
+            return;
         TDataBase(m_clock).InsertVehicle(name, startDate, *startKm, inspectionKm, inspectionDate,
                                          inputMethod, deviceNumber);
         close();
         Q_EMIT vehicleCreated(name);
     }
-    if (inputMethod == kCableInput && m_dialogs.question(kCalibrate))
+    if (inputMethod == kCableInput && m_dialogs.question(kCalibrate)) {
+        m_keepFieldsOnReturn = isVisible(); // after the duplicate message
         Q_EMIT connectionSettingsRequested();
+    }
+}
+
+bool TF_KFZNeu::deviceNumberOk(int inputMethod, int deviceNumber) {
+    if (inputMethod != kCardInput)
+        return true;
+    // The card's "no vehicle" is negative and matches no vehicle.
+    if (deviceNumber < 0) {
+        refuse(kDeviceNumberRequired, EID);
+        return false;
+    }
+    const QString owner = openCardVehicleWithDeviceNumber(deviceNumber);
+    if (!owner.isEmpty()) {
+        refuse(kDeviceNumberTaken.arg(deviceNumber).arg(owner), EID);
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -18,7 +19,7 @@ class UserDialogs;
 // Creates a vehicle by hand: plate and description, start reading and date,
 // input method, device vehicle number and the next inspection. Saving stores
 // the vehicle with its opening logbook entry. Every activation starts with
-// empty fields.
+// empty fields, except the return from the device connection settings.
 class TF_KFZNeu : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
     QLineEdit* EID = nullptr;
     QPushButton* BtID_lesen = nullptr;
     QLineEdit* eInspKM = nullptr;
+    // Whether the next inspection has a date; without one the date stays empty.
+    QCheckBox* ChBDat = nullptr;
     QDateEdit* dtpInspDat = nullptr;
     QPushButton* BtSpeichern = nullptr;
     QPushButton* btVerwerfen = nullptr;
@@ -69,11 +72,20 @@ private:
     void cbEingabeartChange();
     void BtID_lesenClick();
     void EIDExit();
+    void ChBDatClick();
     void clearFields();
+    // Enables the inspection date at today, or empties and disables it.
+    void chooseInspectionDate(bool dated);
+    // The device vehicle number of a memory-card vehicle, or the message why
+    // there is none.
+    bool deviceNumberOk(int inputMethod, int deviceNumber);
     // Beep, error message and the focus into the field at fault.
     void refuse(const QString& text, QWidget* field, bool beep = true);
 
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
     masterdata::ActivationTracker m_activation;
+    // The user went to the connection settings from here: coming back keeps
+    // what was typed.
+    bool m_keepFieldsOnReturn = false;
 };

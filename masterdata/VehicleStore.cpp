@@ -45,9 +45,11 @@ int openVehicleCount() {
 void closeVehicle(int vehicleId) {
     db::Transaction transaction(*gConnection);
     gConnection->exec(QStringLiteral("UPDATE T_KFZ SET Abgeschlossen=? WHERE ID=?"),
-                      {-1, vehicleId});
-    const db::Recordset open = gConnection->query(
-        QStringLiteral("SELECT ID FROM T_KFZ WHERE Abgeschlossen=0 ORDER BY KZuFzg"));
+                      {kClosedVehicle, vehicleId});
+    // In the order of the main window's list, whose first vehicle it becomes.
+    const db::Recordset open =
+        gConnection->query(QStringLiteral("SELECT ID FROM T_KFZ WHERE Abgeschlossen=0 "
+                                          "ORDER BY KZuFzg COLLATE GERMAN_NOCASE, KZuFzg LIMIT 1"));
     if (!open.isEmpty())
         gConnection->exec(QStringLiteral("UPDATE T_Optionen SET KFZ=?"), {open["ID"].asInt()});
     transaction.commit();

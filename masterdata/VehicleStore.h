@@ -18,8 +18,13 @@ QString openCardVehicleWithDeviceNumber(int deviceNumber);
 // Number of vehicles that are not closed.
 int openVehicleCount();
 
-// Closes the vehicle and makes the first open vehicle by name the main
-// window's stored vehicle, both in one transaction.
+// What a closed vehicle holds in T_KFZ.Abgeschlossen. Earlier versions stored
+// -1; every reader tests for 0 (open) and anything else, so both read closed.
+inline constexpr int kClosedVehicle = 1;
+
+// Closes the vehicle and makes the first open vehicle by name (in German
+// order, as the main window lists them) the main window's stored vehicle,
+// both in one transaction.
 void closeVehicle(int vehicleId);
 
 // One marked point of a card vehicle whose card has a driver assignment.

@@ -32,7 +32,10 @@ QGroupBox* group(const QString& title, const QString& name, QRadioButton* first,
 
 } // namespace
 
-TF_vemo_Verbindung::TF_vemo_Verbindung(QWidget* parent) : QWidget(parent, Qt::Window) {
+// It stays on top as the vehicle windows that open it do; shown after them it
+// comes in front of them.
+TF_vemo_Verbindung::TF_vemo_Verbindung(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_vemo_Verbindung"));
     setWindowTitle(QStringLiteral("Vemo Verbindung"));
 

@@ -150,6 +150,17 @@ TEST_F(DriverWindowTest, ListShowsCountsAndTheLatestArrivalWithItsVehicle) {
     EXPECT_EQ(row(2), (QStringList{"Carl", "", "1", "01.03.2024", "B-AB 1, Kombi"}));
 }
 
+TEST_F(DriverWindowTest, ListIsInGermanOrder) {
+    for (const char* name : {"zora", "Zander", "Österreich", "anna", "Ärzte", "Otto", "Bernd"})
+        addDriver(QString::fromUtf8(name));
+    open();
+    QStringList names;
+    for (int r = 0; r < grid()->rowCount(); ++r)
+        names << grid()->item(r, 0)->text();
+    EXPECT_EQ(names,
+              (QStringList{"anna", "Ärzte", "Bernd", "Österreich", "Otto", "Zander", "zora"}));
+}
+
 TEST_F(DriverWindowTest, EmptyTableShowsTheHeaderOnlyAndEveryActivationReloads) {
     open();
     EXPECT_EQ(grid()->rowCount(), 0);
@@ -294,29 +305,60 @@ TEST_F(DriverWindowTest, SpeichernRefusesAnotherDriversNameButAllowsItsOwnInOthe
     EXPECT_EQ(driverColumn(eva, "Bezeichnung").toString(), QStringLiteral("eva öztürk"));
 }
 
-TEST_F(DriverWindowTest, LoeschenAsksAndDeletesOnlyTheSelectedDriver) {
+TEST_F(DriverWindowTest, LoeschenAsksAndDeletesOnlyTheSelectedDriverWithHisCards) {
     const int keep = addDriver(QStringLiteral("Zoe"));
     const int gone = addDriver(QStringLiteral("Zoe"));
     gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES ('99', ?)"), {gone});
+    gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES ('98', ?)"), {keep});
     open();
     grid()->setCurrentCell(1, 0);
 
-    dialogs.answerQuestion(false, QStringLiteral("Wollen Sie den Fahrer wirklich löschen?"));
+    dialogs.answerQuestion(false, QStringLiteral("Wollen Sie den Fahrer wirklich löschen?\n\n"
+                                                 "Der Fahrer ist einer Speicherkarte zugeordnet. "
+                                                 "Diese Zuordnung wird mit ihm gelöscht"));
     click(window->BtLoeschen);
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Achtung"));
     EXPECT_EQ(dialogs.calls()[0].icon, platform::Icon::Warning);
     EXPECT_TRUE(dialogs.calls()[0].defaultNo);
     EXPECT_EQ(rowCount(QStringLiteral("T_Fahrer")), 2);
+    EXPECT_EQ(rowCount(QStringLiteral("T_CF")), 2);
     EXPECT_FALSE(window->newEntryMode());
 
     dialogs.answerQuestion(true);
     click(window->BtLoeschen);
     EXPECT_FALSE(driverColumn(gone, "Bezeichnung").isValid());
     EXPECT_TRUE(driverColumn(keep, "Bezeichnung").isValid());
-    // The card stays assigned to the missing driver.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Fahrer FROM T_CF WHERE CF='99'")), gone);
+    // The card of the deleted driver is free for the next import to assign;
+    // the other driver's card stays his.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_CF WHERE CF='99'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Fahrer FROM T_CF WHERE CF='98'")), keep);
     EXPECT_EQ(grid()->rowCount(), 1);
+}
+
+TEST_F(DriverWindowTest, LoeschenOfADriverWithoutCardsAsksThePlainQuestion) {
+    addDriver(QStringLiteral("Ida"));
+    open();
+    clickRow(QStringLiteral("Ida"));
+    dialogs.answerQuestion(false);
+    click(window->BtLoeschen);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("Wollen Sie den Fahrer wirklich löschen?"));
+}
+
+// The driver and his card assignments go together or not at all.
+TEST_F(DriverWindowTest, LoeschenThatCannotEndTheCardAssignmentKeepsTheDriver) {
+    const int driver = addDriver(QStringLiteral("Ida"));
+    gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES ('99', ?)"), {driver});
+    gConnection->exec(QStringLiteral("CREATE TRIGGER keep_cards BEFORE DELETE ON T_CF "
+                                     "BEGIN SELECT RAISE(ABORT, 'Karten gesperrt'); END"));
+    open();
+    clickRow(QStringLiteral("Ida"));
+    dialogs.answerQuestion(true);
+    dialogs.expectMessage(QStringLiteral("Karten gesperrt"));
+    click(window->BtLoeschen);
+    EXPECT_TRUE(driverColumn(driver, "Bezeichnung").isValid());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Fahrer FROM T_CF WHERE CF='99'")), driver);
 }
 
 TEST_F(DriverWindowTest, LoeschenRefusesADriverWhoGotAnEntryMeanwhile) {

@@ -23,6 +23,10 @@ protected:
                       {name})
             .toInt();
     }
+    QString inspectionDateOf(const QString& name) {
+        return gConnection->query("SELECT InspDat FROM T_KFZ WHERE KZuFzg=?", {name})["InspDat"]
+            .asString();
+    }
 };
 
 } // namespace
@@ -75,7 +79,10 @@ TEST_F(KFZNeuMaskeTest, ManualVehicleIsStoredWithItsOpeningEntryAndShownInTheLis
     EXPECT_EQ(neu->eKFZ->toolTip(), "nach dem Prinzip AB-CD 1234, Mercedes 500SL");
     EXPECT_EQ(neu->dtpStartDat->date(), today());
     EXPECT_EQ(neu->dtpStartDat->minimumDate(), QDate(2003, 1, 1));
-    EXPECT_EQ(neu->dtpInspDat->minimumDate(), today());
+    // The next inspection may be left empty, and starts so.
+    EXPECT_FALSE(neu->ChBDat->isChecked());
+    EXPECT_FALSE(neu->dtpInspDat->isEnabled());
+    EXPECT_EQ(neu->dtpInspDat->text().trimmed(), "");
     EXPECT_EQ(neu->cbEingabeart->currentText(), "manuell");
     EXPECT_FALSE(neu->EID->isEnabled());
     EXPECT_FALSE(neu->BtID_lesen->isEnabled());
@@ -100,7 +107,7 @@ TEST_F(KFZNeuMaskeTest, ManualVehicleIsStoredWithItsOpeningEntryAndShownInTheLis
     ASSERT_EQ(vehicle.rowCount(), 1);
     EXPECT_EQ(vehicle["AnfKM"].asInt(), 12000);
     EXPECT_EQ(vehicle["InspKM"].asInt(), 0);
-    EXPECT_EQ(vehicle["InspDat"].asString(), "03.06.2024");
+    EXPECT_EQ(vehicle["InspDat"].asString(), "01.01.2002"); // no inspection date
     EXPECT_EQ(vehicle["Eingabeart"].asInt(), 0);
     EXPECT_EQ(vehicle["KFZID"].asInt(), -1);
     EXPECT_EQ(vehicle["Abgeschlossen"].asInt(), 0);
@@ -127,12 +134,14 @@ TEST_F(KFZNeuMaskeTest, ReadingsAndDateAreCheckedBeforeAnythingIsStored) {
         QString message;
         const char* focus;
         bool beep;
+        bool dated = true; // an inspection date is chosen (today)
     };
     const Case cases[] = {
         {"12000", "12000", 0, kReadingMessage, "eInspKM", false},
         {"12000", "11000", 0, kReadingMessage, "eInspKM", false},
         {"12000", "12001", 1, kDateMessage, "dtpInspDat", true},
-        {"12000", "12000", 1, kDateMessage, "dtpInspDat", true}, // both: the date only
+        {"12000", "12000", 1, kDateMessage, "dtpInspDat", true},         // both: the date only
+        {"12000", "12000", 1, kReadingMessage, "eInspKM", false, false}, // no date: no date check
         {"12 00", "", 0, "Bitte geben Sie den Kilometerstand als ganze Zahl ein.", "eAnfKM", true},
         {"12000", "13 00", 0, "Bitte geben Sie den Inspektions-Kilometerstand als ganze Zahl ein.",
          "eInspKM", true},
@@ -146,6 +155,8 @@ TEST_F(KFZNeuMaskeTest, ReadingsAndDateAreCheckedBeforeAnythingIsStored) {
         typeReading(neu->eAnfKM, c.start);
         if (*c.inspection)
             typeReading(neu->eInspKM, c.inspection);
+        if (c.dated)
+            QTest::mouseClick(neu->ChBDat, Qt::LeftButton);
         clock.set(start.addDays(c.daysLater));
         const int beeps = dialogs.beepCount();
         dialogs.expectMessage(c.message);
@@ -170,6 +181,26 @@ TEST_F(KFZNeuMaskeTest, ReadingsAndDateAreCheckedBeforeAnythingIsStored) {
         EXPECT_EQ(scalar("SELECT InspKM FROM T_KFZ WHERE KZuFzg=?", {name}).toInt(),
                   *inspection ? 12001 : 0);
     }
+}
+
+TEST_F(KFZNeuMaskeTest, ChosenInspectionDateIsStoredAndCanBeEmptiedAgain) {
+    openNeu();
+    QTest::mouseClick(neu->ChBDat, Qt::LeftButton);
+    EXPECT_TRUE(neu->dtpInspDat->isEnabled());
+    EXPECT_EQ(neu->dtpInspDat->date(), today());
+    EXPECT_EQ(neu->dtpInspDat->minimumDate(), today()) << "no past date to pick";
+    EXPECT_EQ(focusName(), "dtpInspDat");
+    neu->dtpInspDat->setDate(QDate(2024, 9, 1)); // as picked in the calendar
+    createVehicle("HH-AB 1", "100");
+    EXPECT_EQ(inspectionDateOf("HH-AB 1"), "01.09.2024");
+
+    openNeu();
+    QTest::mouseClick(neu->ChBDat, Qt::LeftButton);
+    neu->dtpInspDat->setDate(QDate(2024, 9, 1));
+    QTest::mouseClick(neu->ChBDat, Qt::LeftButton); // changed his mind
+    EXPECT_FALSE(neu->dtpInspDat->isEnabled());
+    createVehicle("HH-AB 2", "100");
+    EXPECT_EQ(inspectionDateOf("HH-AB 2"), "01.01.2002");
 }
 
 TEST_F(KFZNeuMaskeTest, NameTakenAlsoByAClosedVehicleOrInOtherCaseIsRefused) {
@@ -227,6 +258,31 @@ TEST_F(KFZNeuMaskeTest, DeviceNumberOfACardVehicleMustBeFreeAmongOpenCardVehicle
     EXPECT_EQ(vehicleCount("K-N 1, Neu"), 0);
     neu->close();
 
+    // A memory-card vehicle needs its number: without one its trips could
+    // never be filed under it.
+    const QString required = "Ein Fahrzeug mit der Eingabeart \"Travio\" braucht seine "
+                             "Fahrzeug-ID";
+    for (const char* number : {"", "-5"}) {
+        SCOPED_TRACE(number);
+        openNeu();
+        typeText(neu->eKFZ, "K-N 1, Neu");
+        typeReading(neu->eAnfKM, "100");
+        testsupport::chooseByKeyboard(neu->cbEingabeart, kCardInput);
+        neu->EID->setFocus();
+        neu->EID->selectAll();
+        QTest::keyClick(neu->EID, Qt::Key_Delete); // the number kept from the last try
+        typeText(neu->EID, number);
+        if (!*number)
+            dialogs.expectMessage("Fehler an Position: 1"); // leaving the empty field
+        dialogs.expectMessage(required);
+        QTest::mouseClick(neu->BtSpeichern, Qt::LeftButton);
+        EXPECT_EQ(dialogs.pendingExpectations(), 0);
+        EXPECT_EQ(focusName(), "EID");
+        EXPECT_EQ(vehicleCount("K-N 1, Neu"), 0);
+        typeText(neu->EID, "1"); // closing leaves the field, which checks it
+        neu->close();
+    }
+
     // A closed card vehicle or a vehicle of another input method does not count.
     for (const char* number : {"8", "9"}) {
         const QString name = QStringLiteral("K-N %1, Neu").arg(number);
@@ -235,6 +291,18 @@ TEST_F(KFZNeuMaskeTest, DeviceNumberOfACardVehicleMustBeFreeAmongOpenCardVehicle
         EXPECT_EQ(scalar("SELECT KFZID FROM T_KFZ WHERE KZuFzg=?", {name}).toInt(),
                   QString(number).toInt());
     }
+}
+
+// Also where the row is written, whichever window writes it.
+TEST_F(KFZNeuMaskeTest, MemoryCardVehicleWithoutNumberIsNeverStored) {
+    const int entries = rowCount("T_vemo");
+    EXPECT_THROW(
+        TDataBase(clock).InsertVehicle("K-N 1", "01.03.2024", 100, 0, "01.01.2002", kCardInput, -1),
+        db::DbError);
+    EXPECT_EQ(vehicleCount("K-N 1"), 0);
+    EXPECT_EQ(rowCount("T_vemo"), entries);
+    TDataBase(clock).InsertVehicle("K-N 2", "01.03.2024", 100, 0, "01.01.2002", kCardInput, 0);
+    EXPECT_EQ(vehicleCount("K-N 2"), 1);
 }
 
 TEST_F(KFZNeuMaskeTest, DeviceNumberFieldShowsTheWrongPositionAndKeepsTheFocus) {
@@ -334,6 +402,29 @@ TEST_F(KFZNeuMaskeTest, ReturnSavesFromAFieldAndPressesAFocusedButton) {
     // The next vehicle starts at its name again.
     openNeu();
     EXPECT_EQ(focusName(), "eKFZ");
+}
+
+// The settings come in front of the vehicle windows, which stay on top, and
+// going back to the new vehicle finds it as it was left.
+TEST_F(KFZNeuMaskeTest, FahrzeugIdLesenShowsTheSettingsInFrontAndTheFormKeepsItsFields) {
+    openNeu();
+    typeText(neu->eKFZ, "K-N 1, Neu");
+    typeReading(neu->eAnfKM, "100");
+    testsupport::chooseByKeyboard(neu->cbEingabeart, kCardInput);
+    QTest::mouseClick(neu->BtID_lesen, Qt::LeftButton);
+    ASSERT_TRUE(active(*vemo));
+    EXPECT_TRUE(vemo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    ASSERT_TRUE(activate(*neu));
+    EXPECT_EQ(neu->eKFZ->text(), "K-N 1, Neu");
+    EXPECT_EQ(neu->eAnfKM->text(), "100");
+    EXPECT_EQ(neu->cbEingabeart->currentText(), "Travio");
+    EXPECT_TRUE(neu->EID->isEnabled());
+
+    // Any other return starts afresh, as before.
+    reactivate(*neu);
+    EXPECT_EQ(neu->eKFZ->text(), "");
+    EXPECT_EQ(neu->cbEingabeart->currentText(), "manuell");
 }
 
 TEST_F(KFZNeuMaskeTest, ConnectionSettingsShowWhatIsStoredAndStoreOnWeiter) {

@@ -165,12 +165,38 @@ TEST_F(KFZmaskeTest, ClosingAsksFirstThenStoresTheFirstOpenVehicleAsStartVehicle
 
     dialogs.answerQuestion(true, "Trotzdem abschließen?");
     QTest::mouseClick(kfz->BtAbschliessen, Qt::LeftButton);
-    EXPECT_NE(stored(bus)["Abgeschlossen"].asInt(), 0);
+    EXPECT_EQ(stored(bus)["Abgeschlossen"].asInt(), 1);
     EXPECT_EQ(stored(golf)["Abgeschlossen"].asInt(), 0);
     EXPECT_EQ(scalar("SELECT KFZ FROM T_Optionen").toInt(), golf);
     EXPECT_EQ(vehicleList(), QStringList({"AB-CD 1, Golf", kSample}));
     EXPECT_EQ(kfz->cbKFZ->currentText(), "AB-CD 1, Golf");
     EXPECT_EQ(gVehicleCount, 2);
+}
+
+// After a close the stored start vehicle is the main window's first vehicle;
+// a vehicle closed by an earlier version (-1) is as closed as one closed now.
+TEST_F(KFZmaskeTest, ClosingStoresTheFirstVehicleInGermanOrderAndOldClosedOnesStayClosed) {
+    for (const char* name : {"zora", "Zander", "Österreich", "Ärzte"})
+        addVehicle(QString::fromUtf8(name), 100);
+    const int anna = addVehicle("anna", 100);
+    for (const int closedAs : {-1, 1}) {
+        const int id = addVehicle(QStringLiteral("Alt %1").arg(closedAs), 100);
+        gConnection->exec("UPDATE T_KFZ SET Abgeschlossen=? WHERE ID=?", {closedAs, id});
+    }
+    openKfz();
+    EXPECT_EQ(vehicleList(),
+              (QStringList{"anna", "Ärzte", "Österreich", kSample, "Zander", "zora"}));
+    chooseVehicle("anna");
+    dialogs.answerQuestion(true, "Trotzdem abschließen?");
+    QTest::mouseClick(kfz->BtAbschliessen, Qt::LeftButton);
+    EXPECT_EQ(stored(anna)["Abgeschlossen"].asInt(), 1);
+    EXPECT_EQ(vehicleList(), (QStringList{"Ärzte", "Österreich", kSample, "Zander", "zora"}));
+
+    // The main window's list as it loads it at the next start.
+    loadArrays();
+    ASSERT_GT(gVehicleCount, 0);
+    EXPECT_EQ(gVehicleNames[0], QString::fromUtf8("Ärzte"));
+    EXPECT_EQ(scalar("SELECT KFZ FROM T_Optionen").toInt(), gVehicleIDs[0]);
 }
 
 TEST_F(KFZmaskeTest, ClosingIsUndoneWhenTheStartVehicleCannotBeStored) {

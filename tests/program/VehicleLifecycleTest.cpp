@@ -107,6 +107,9 @@ TEST_F(VehicleLifecycleTest, ManualVehicleIsCreatedGetsATripAndIsClosedThroughTh
     while (ui.CbKFZ->currentIndex() > index)
         QTest::keyClick(ui.CbKFZ, Qt::Key_Up);
     EXPECT_EQ(ui.eKmStand->text(), "12000");
+    // Left without an inspection, it has none to be due.
+    EXPECT_EQ(ui.eInspDat->text(), "");
+    EXPECT_EQ(ui.eInspKm->text(), "");
     ui.RBerfassen->click();
     QTest::mouseClick(ui.BtOK, Qt::LeftButton);
     TF_Eingabe& entry = program.tripEntry();
