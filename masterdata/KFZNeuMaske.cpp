@@ -117,8 +117,6 @@ void TF_KFZNeu::buildControls() {
     dtpInspDat = datePicker(QStringLiteral("dtpInspDat"),
                             QStringLiteral("Datum der nächsten Inspektion (kann frei bleiben)"));
     dtpInspDat->setAccessibleName(QStringLiteral("Datum der nächsten Inspektion"));
-    // Without a date the field shows nothing rather than a date nobody chose.
-    dtpInspDat->setSpecialValueText(QStringLiteral(" "));
 
     BtSpeichern = button(QStringLiteral("&Speichern"), QStringLiteral("BtSpeichern"));
     BtSpeichern->setEnabled(false);
@@ -259,10 +257,13 @@ void TF_KFZNeu::chooseInspectionDate(bool dated) {
     dtpInspDat->setEnabled(dated);
     if (dated) {
         const QDate today = m_clock.today();
+        dtpInspDat->setSpecialValueText(QString()); // today, the minimum, shows as a date
         dtpInspDat->setMinimumDate(today);
         dtpInspDat->setDate(today);
     } else {
-        // The special value (the field's minimum) shows as empty.
+        // Without a date the field shows nothing rather than a date nobody
+        // chose: the special value, at the minimum, is a blank.
+        dtpInspDat->setSpecialValueText(QStringLiteral(" "));
         dtpInspDat->setMinimumDate(db::datetext::noDate());
         dtpInspDat->setDate(db::datetext::noDate());
     }

@@ -188,6 +188,7 @@ TEST_F(KFZNeuMaskeTest, ChosenInspectionDateIsStoredAndCanBeEmptiedAgain) {
     QTest::mouseClick(neu->ChBDat, Qt::LeftButton);
     EXPECT_TRUE(neu->dtpInspDat->isEnabled());
     EXPECT_EQ(neu->dtpInspDat->date(), today());
+    EXPECT_EQ(neu->dtpInspDat->text(), "03.06.2024");
     EXPECT_EQ(neu->dtpInspDat->minimumDate(), today()) << "no past date to pick";
     EXPECT_EQ(focusName(), "dtpInspDat");
     neu->dtpInspDat->setDate(QDate(2024, 9, 1)); // as picked in the calendar
