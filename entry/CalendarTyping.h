@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TypedDate.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -9,11 +11,6 @@
 class QCalendarWidget;
 
 namespace entry {
-
-// A date as a German user types it: "29.3.2026", "29.03.26", "290326" or
-// "29032026". Two-digit years are years of this century. Nothing for a text
-// that is no date of the calendar.
-std::optional<QDate> parseTypedDate(const QString& text);
 
 // Typing a date on a calendar: digits and dots collect, shown beside the
 // calendar, until Return or leaving the calendar takes the date (or beeps

@@ -2,11 +2,13 @@
 
 #include "Details.h"
 #include "FilterLists.h"
+#include "GridColumns.h"
 #include "ProgressBar.h"
 #include "TripCsv.h"
 #include "TripListModel.h"
 #include "app/ErrorReporter.h"
 #include "app/StandardTripStore.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "platform/Clock.h"
@@ -51,9 +53,11 @@ constexpr int kExpandedHeight = 556;
 constexpr int kRaiseBy = 178;
 const QDate kStartPickerDate(2004, 1, 1);
 
-// Widths of the trip list's columns; the time and number columns fit their
-// texts, the names get room for what a logbook usually holds.
-constexpr int kColumnWidths[] = {0, 0, 130, 130, 0, 0, 120, 100, 100, 100, 0, 40};
+constexpr int kOneDayWidth = 940;
+// Rows measured for the column widths; a long list is not read whole for it.
+constexpr int kMeasuredRows = 1000;
+// A name longer than this many average characters is cut with "…".
+constexpr int kLongestColumnChars = 40;
 
 void fillList(QComboBox* box, const ListEntries& entries) {
     const QSignalBlocker blocker(box);
@@ -104,10 +108,12 @@ void TF_AuswertungVeMo::closeEvent(QCloseEvent* event) {
 bool TF_AuswertungVeMo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == eKMAbf || watched == eKMAnk) {
         auto* edit = static_cast<QLineEdit*>(watched);
-        // Leaving for "Anzeigen" is left to its check, so that one click
-        // gives one message.
-        if (event->type() == QEvent::FocusOut && isVisible() &&
-            QApplication::focusWidget() != btAnzeigen) {
+        // Only moving on to another filter field checks the bound here: a
+        // click on a button must reach it ("Verwerfen", "Schliessen"), and
+        // "Anzeigen" checks the bounds itself.
+        QWidget* next = QApplication::focusWidget();
+        if (event->type() == QEvent::FocusOut && isVisible() && next && next != edit &&
+            GroupBox1->isAncestorOf(next)) {
             guarded([&] {
                 if (edit == eKMAbf)
                     kmExit(eKMAbf, m_filter.gFilterKmFrom, kKmFromNone);
@@ -138,6 +144,8 @@ void TF_AuswertungVeMo::FormShow() {
     collapse();
     FillComboBox();
     ClrFilter();
+    layout()->activate();
+    centreOverOwner(this);
 }
 
 void TF_AuswertungVeMo::collapse() {
@@ -165,8 +173,43 @@ void TF_AuswertungVeMo::expand() {
     resize(width(), kExpandedHeight);
 }
 
+// Wider than the screen only where the screen is narrower than the filter
+// area; a window that grows stays on the screen.
 void TF_AuswertungVeMo::setResultWidth(int w) {
-    resize(qMax(w, minimumSizeHint().width()), height());
+    w = qMax(w, minimumSizeHint().width());
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        resize(w, height());
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const int frame = frameGeometry().width() - width();
+    w = qMax(minimumSizeHint().width(), qMin(w, free.width() - frame));
+    resize(w, height());
+    const int right = x() + w + frame;
+    if (right > free.right() + 1)
+        move(qMax(free.left(), x() - (right - free.right() - 1)), y());
+}
+
+bool TF_AuswertungVeMo::narrowScreen() const {
+    const QScreen* screen = this->screen();
+    return screen && screen->availableGeometry().width() <= kNarrowWidth;
+}
+
+// Every column as wide as its texts, and the window as wide as its columns
+// as far as the screen allows, so that nothing is cut and no column lies
+// beyond the window.
+void TF_AuswertungVeMo::fitToGrid(QTableView* grid, int leastWidth) {
+    fitColumnsToContent(grid, kMeasuredRows,
+                        grid->fontMetrics().averageCharWidth() * kLongestColumnChars);
+    const QMargins margins = layout()->contentsMargins();
+    const int outside = margins.left() + margins.right();
+    setResultWidth(qMax(leastWidth, widthShowingAllColumns(grid) + outside));
+    // Where the screen is too narrow, the longest names are cut instead of
+    // columns lying beyond the window.
+    const int spare = width() - outside - widthShowingAllColumns(grid);
+    if (spare < 0)
+        shrinkWidestColumns(grid, grid->horizontalHeader()->length() + spare);
 }
 
 void TF_AuswertungVeMo::FillComboBox() {
@@ -287,13 +330,15 @@ void TF_AuswertungVeMo::dtpAnDatCloseUp() {
 }
 
 // RBFahrtenClick, RBFahrerClick, RBFahrzeugClick: the driver views use only
-// the driver and the date range.
+// the driver and the date range; the vehicle table is also limited by the
+// vehicle list, which therefore stays enabled and shows what it limits to.
 void TF_AuswertungVeMo::viewChosen() {
     btExport->setEnabled(false);
     const bool trips = RBFahrten->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{cbVon, cbNach, eKMAbf, eKMAnk, cbFahrzeug,
-                                                      cbZweck, cbKategorie, cbArt, cbBemerkung})
+    for (QWidget* w : std::initializer_list<QWidget*>{cbVon, cbNach, eKMAbf, eKMAnk, cbZweck,
+                                                      cbKategorie, cbArt, cbBemerkung})
         w->setEnabled(trips);
+    cbFahrzeug->setEnabled(trips || RBFahrzeug->isChecked());
 }
 
 void TF_AuswertungVeMo::btAnzeigenClick() {
@@ -324,6 +369,11 @@ void TF_AuswertungVeMo::btAnzeigenClick() {
         else if (m_driverViews)
             showVehicleView();
     }
+    for (QTableView* grid : std::initializer_list<QTableView*>{sgFahrten, SGFahrer, SGFahrerTab})
+        if (!grid->isHidden())
+            fitToGrid(grid, gEvalView == TripList       ? kTripListWidth
+                            : gEvalView == DriverOneDay ? kOneDayWidth
+                                                        : kCollapsedWidth);
     updateTripButtons();
     raise();
     activateWindow();
@@ -353,29 +403,8 @@ void TF_AuswertungVeMo::showTripList() {
         sgFahrten->setModel(m_trips);
     sgFahrten->show();
     sbFahrten->show();
-    const QFontMetrics metrics = sgFahrten->fontMetrics();
-    auto fit = [&](const QString& text) { return metrics.horizontalAdvance(text) + 14; };
-    int total = 0;
-    for (int c = 0; c < TripListModel::ColumnCount; ++c) {
-        int w = kColumnWidths[c];
-        if (c == TripListModel::Abfahrt)
-            w = fit(QStringLiteral("00.00.0000 00:00:00"));
-        else if (c == TripListModel::Ankunft)
-            w = fit(QStringLiteral("00:00:00"));
-        else if (c == TripListModel::KmAbf || c == TripListModel::KmAnk)
-            w = fit(QStringLiteral("KM-Ank."));
-        else if (c == TripListModel::Art)
-            w = fit(QStringLiteral("Art"));
-        sgFahrten->setColumnWidth(c, w);
-        total += w;
-    }
-    const QScreen* screen = this->screen();
-    const bool narrow = screen && screen->availableGeometry().width() <= kNarrowWidth;
-    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right() +
-                        2 * sgFahrten->frameWidth() +
-                        sgFahrten->verticalScrollBar()->sizeHint().width();
-    setResultWidth(narrow ? kNarrowWidth : qMax(kTripListWidth, total + margins));
-    sgFahrten->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    sgFahrten->setHorizontalScrollBarPolicy(narrowScreen() ? Qt::ScrollBarAlwaysOn
+                                                           : Qt::ScrollBarAsNeeded);
     TabFahrten();
 }
 
@@ -389,7 +418,6 @@ void TF_AuswertungVeMo::showDriverView() {
     } else if (cbxAbDat->isChecked() && cbxAnDat->isChecked() &&
                m_filter.gFilterDateFrom == m_filter.gFilterDateTo) {
         gEvalView = DriverOneDay;
-        setResultWidth(940);
         sgFahrten->show();
         m_driverViews->TabTagFahrer(*this);
     } else {

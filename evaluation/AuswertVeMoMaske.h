@@ -126,6 +126,8 @@ private:
     void collapse();
     void expand();
     void setResultWidth(int width);
+    bool narrowScreen() const;
+    void fitToGrid(QTableView* grid, int leastWidth);
     void comboChange(QComboBox* box, std::optional<int>& fragment);
     void cbBemerkungChange();
     bool kmExit(QLineEdit* edit, int& bound, int emptyValue);

@@ -3,7 +3,9 @@
 
 #include "Details.h"
 #include "TripListModel.h"
+#include "TypedDateEdit.h"
 #include "app/ErrorReporter.h"
+#include "platform/UserDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +57,11 @@ QTableWidget* driverGrid(QWidget* parent, const QString& name, int columns) {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    // One line of text per row, as in the trip list.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->hide();
     return grid;
 }
@@ -82,9 +89,11 @@ void TF_AuswertungVeMo::buildWidgets() {
     GroupBox1 = new QGroupBox(QStringLiteral("Filter"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
 
-    auto datePicker = [this](const QString& name) {
-        auto* picker = new QDateEdit(GroupBox1);
+    // Each box is announced by the name of the check box beside it.
+    auto datePicker = [this](const QString& name, const QString& accessibleName) {
+        auto* picker = new TypedDateEdit([this] { m_dialogs.beep(); }, GroupBox1);
         picker->setObjectName(name);
+        picker->setAccessibleName(accessibleName);
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         picker->setMinimumDate(QDate(2003, 1, 1));
@@ -93,10 +102,10 @@ void TF_AuswertungVeMo::buildWidgets() {
     };
     cbxAbDat = new QCheckBox(QStringLiteral("A&bfahrt"), GroupBox1);
     cbxAbDat->setObjectName(QStringLiteral("cbxAbDat"));
-    dtpAbDat = datePicker(QStringLiteral("dtpAbDat"));
+    dtpAbDat = datePicker(QStringLiteral("dtpAbDat"), QStringLiteral("Abfahrt"));
     cbxAnDat = new QCheckBox(QStringLiteral("A&nkunft"), GroupBox1);
     cbxAnDat->setObjectName(QStringLiteral("cbxAnDat"));
-    dtpAnDat = datePicker(QStringLiteral("dtpAnDat"));
+    dtpAnDat = datePicker(QStringLiteral("dtpAnDat"), QStringLiteral("Ankunft"));
 
     // Up to seven digits; blanks are let through as in a masked edit and
     // refused when the field is left.

@@ -23,6 +23,6 @@ public:
 private:
     // The one-day and vehicle tables are shown in the trip list's view.
     QStandardItemModel* tableOn(TF_AuswertungVeMo& form, const QStringList& headings,
-                                const std::vector<int>& widths);
+                                const std::vector<int>& widths, const QList<int>& numberColumns);
     QStandardItemModel* m_table = nullptr; // owned by the form it is shown on
 };

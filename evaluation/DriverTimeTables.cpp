@@ -47,7 +47,8 @@ void allDriversTable(db::Connection& connection, const DriverTimeRange& range,
              entries.value(3).toLongLong(), entries.value(4).toLongLong()});
 
     db::Statement drivers(
-        connection, QStringLiteral("SELECT ID, Bezeichnung FROM T_Fahrer ORDER BY Bezeichnung"));
+        connection, QStringLiteral("SELECT ID, Bezeichnung FROM T_Fahrer "
+                                   "ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung, ID"));
     while (drivers.step()) {
         std::vector<TimedTrip>& own = trips[drivers.value(0).toLongLong()];
         std::stable_sort(own.begin(), own.end(), [](const TimedTrip& a, const TimedTrip& b) {

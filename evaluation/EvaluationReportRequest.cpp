@@ -77,8 +77,12 @@ std::optional<EvaluationReport> currentReport(const TF_AuswertungVeMo& form) {
         return DriverDaysReport{driverInput(form, rowsOf(form.SGFahrerTab))};
     case TF_AuswertungVeMo::DriverOneDay:
         return DriverDayReport{driverInput(form, rowsOf(form.sgFahrten->model()))};
-    case TF_AuswertungVeMo::Vehicles:
-        return VehicleKmReport{driverInput(form, rowsOf(form.sgFahrten->model()))};
+    case TF_AuswertungVeMo::Vehicles: {
+        VehicleReportInput input{driverInput(form, rowsOf(form.sgFahrten->model())), {}};
+        if (form.filter().gFilterVehicle)
+            input.vehicleText = form.cbFahrzeug->currentText();
+        return VehicleKmReport{input};
+    }
     default:
         return std::nullopt;
     }

@@ -26,36 +26,41 @@ bool SampleVehicleIncluded(db::Connection& connection) {
 
 ListEntries VehicleEntries(db::Connection& connection, bool sampleIncluded) {
     if (sampleIncluded)
-        return entries(connection, QStringLiteral("SELECT ID, KZuFzg FROM T_KFZ ORDER BY KZuFzg"));
+        return entries(
+            connection,
+            QStringLiteral(
+                "SELECT ID, KZuFzg FROM T_KFZ ORDER BY KZuFzg COLLATE GERMAN_NOCASE, KZuFzg"));
     return entries(connection,
-                   QStringLiteral("SELECT ID, KZuFzg FROM T_KFZ WHERE ID <> ? ORDER BY KZuFzg"),
+                   QStringLiteral("SELECT ID, KZuFzg FROM T_KFZ WHERE ID <> ? ORDER BY KZuFzg "
+                                  "COLLATE GERMAN_NOCASE, KZuFzg"),
                    {kSampleVehicleId});
 }
 
 ListEntries PlaceEntries(db::Connection& connection) {
-    return entries(connection,
-                   QStringLiteral("SELECT ID, Bezeichnung FROM T_Orte ORDER BY Bezeichnung"));
+    return entries(connection, QStringLiteral("SELECT ID, Bezeichnung FROM T_Orte ORDER BY "
+                                              "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
 }
 
 ListEntries DriverEntries(db::Connection& connection) {
-    return entries(connection, QStringLiteral("SELECT ID, Bezeichnung FROM T_Fahrer ORDER BY ID"));
+    return entries(connection, QStringLiteral("SELECT ID, Bezeichnung FROM T_Fahrer ORDER BY "
+                                              "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
 }
 
 ListEntries PurposeEntries(db::Connection& connection) {
-    return entries(connection,
-                   QStringLiteral("SELECT ID, Bezeichnung FROM T_Zweck ORDER BY Bezeichnung"));
+    return entries(connection, QStringLiteral("SELECT ID, Bezeichnung FROM T_Zweck ORDER BY "
+                                              "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
 }
 
 ListEntries CategoryEntries(db::Connection& connection) {
-    return entries(connection,
-                   QStringLiteral("SELECT ID, Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung"));
+    return entries(connection, QStringLiteral("SELECT ID, Bezeichnung FROM T_Kategorie ORDER BY "
+                                              "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"));
 }
 
 ListEntries KindEntries(db::Connection& connection) {
-    return entries(
-        connection,
-        QStringLiteral("SELECT ID, Bezeichnung FROM T_ART WHERE ID <> ? ORDER BY Bezeichnung"),
-        {kOpeningEntryKind});
+    return entries(connection,
+                   QStringLiteral("SELECT ID, Bezeichnung FROM T_ART WHERE ID <> ? ORDER BY "
+                                  "Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung"),
+                   {kOpeningEntryKind});
 }
 
 void StoreFilter(db::Connection& connection, const StoredFilter& f) {

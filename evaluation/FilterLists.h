@@ -18,14 +18,15 @@ using ListEntries = std::vector<ListEntry>;
 // T_Optionen.Muster: whether the sample vehicle takes part in the evaluation.
 bool SampleVehicleIncluded(db::Connection& connection);
 
-// Vehicles in KZuFzg order, closed ones included; the sample vehicle only
-// when it is included.
+// Every list is in German name order (db/NameCollation.h). Vehicles: closed
+// ones included, the sample vehicle only when it is included.
 ListEntries VehicleEntries(db::Connection& connection, bool sampleIncluded);
-ListEntries PlaceEntries(db::Connection& connection);    // by name
-ListEntries DriverEntries(db::Connection& connection);   // by ID
-ListEntries PurposeEntries(db::Connection& connection);  // by name
-ListEntries CategoryEntries(db::Connection& connection); // by name
-ListEntries KindEntries(db::Connection& connection); // by name, without the opening entry's kind
+ListEntries PlaceEntries(db::Connection& connection);
+ListEntries DriverEntries(db::Connection& connection);
+ListEntries PurposeEntries(db::Connection& connection);
+ListEntries CategoryEntries(db::Connection& connection);
+// Without the opening entry's kind.
+ListEntries KindEntries(db::Connection& connection);
 
 // The filter texts as the window shows them.
 struct StoredFilter {

@@ -62,7 +62,11 @@ QString allDriversHeading(const DriverReportInput& input, const QString& subject
 }
 
 QString driverDaysHeading(const DriverReportInput& input) {
-    QString text = QStringLiteral("Fahrer: ") + input.driverText;
+    return oneSubjectHeading(QStringLiteral("Fahrer: ") + input.driverText, input);
+}
+
+QString oneSubjectHeading(const QString& subject, const DriverReportInput& input) {
+    QString text = subject;
     QString to;
     if (input.dateFromChecked) {
         text += QStringLiteral(" vom ") + input.dateFromText;

@@ -26,6 +26,8 @@ QString allDriversHeading(const DriverReportInput& input,
                           const QString& subject = QStringLiteral("alle Fahrer"));
 // Heading of one driver by days: "Fahrer: … über alle Tage", "… vom … bis …".
 QString driverDaysHeading(const DriverReportInput& input);
+// The same for any one subject ("Fahrzeug: …").
+QString oneSubjectHeading(const QString& subject, const DriverReportInput& input);
 
 // The summary of one driver's day.
 struct DaySummary {

@@ -2,13 +2,18 @@
 
 namespace evaluation {
 
+QString vehicleReportHeading(const VehicleReportInput& input) {
+    if (input.vehicleText.isEmpty())
+        return allDriversHeading(input, QStringLiteral("alle Fahrzeuge"));
+    return oneSubjectHeading(QStringLiteral("Fahrzeug: ") + input.vehicleText, input);
+}
+
 report::Document buildVehicleKmReport(const VehicleReportInput& input, const ReportStamp& stamp) {
     using report::Item;
     constexpr qreal kLine = 4.2;
     report::Definition definition = portraitDefinition(QStringLiteral("Fahrzeugauswertung"));
     definition.pageHeader =
-        portraitPageHeader(QStringLiteral("Fahrzeugauswertung"),
-                           allDriversHeading(input, QStringLiteral("alle Fahrzeuge")));
+        portraitPageHeader(QStringLiteral("Fahrzeugauswertung"), vehicleReportHeading(input));
     const QStringList headings = {QStringLiteral("Fahrzeug"),     QStringLiteral("unzugeordnet"),
                                   QStringLiteral("privat"),       QStringLiteral("Arbeitsweg"),
                                   QStringLiteral("geschäftlich"), QStringLiteral("Gesamt"),

@@ -30,6 +30,37 @@ void appendField(QByteArray& out, QByteArrayView text) {
     out.append('"');
 }
 
+// A spreadsheet runs a cell that begins with one of these as a formula; a
+// leading apostrophe makes it plain text. Only names and remarks get it: the
+// numbers and dates of the other columns must stay numbers and dates.
+bool startsLikeFormula(QByteArrayView text) {
+    if (text.isEmpty())
+        return false;
+    switch (text.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+void appendText(QByteArray& out, QByteArrayView text) {
+    if (!startsLikeFormula(text)) {
+        appendField(out, text);
+        return;
+    }
+    QByteArray neutral;
+    neutral.reserve(text.size() + 1);
+    neutral.append('\'');
+    neutral.append(text);
+    appendField(out, neutral);
+}
+
 void appendDigits(QByteArray& out, qint64 value, int n) {
     char digits[8];
     for (int i = n - 1; i >= 0; --i) {
@@ -79,7 +110,7 @@ void appendRow(QByteArray& out, const TripListModel& model, int row) {
     }
     const auto name = [&](const NameTable& table, int id) {
         out.append(';');
-        appendField(out, table.utf8(id));
+        appendText(out, table.utf8(id));
     };
     name(model.places(), t.from);
     name(model.places(), t.to);
@@ -93,7 +124,7 @@ void appendRow(QByteArray& out, const TripListModel& model, int row) {
     name(model.categories(), t.category);
     name(model.kinds(), t.kind);
     out.append(t.remarkLength > 0 ? ";x;" : ";;");
-    appendField(out, model.remarkUtf8(row));
+    appendText(out, model.remarkUtf8(row));
     out.append("\r\n");
 }
 

@@ -22,7 +22,7 @@ std::vector<VehicleKm> vehicleKm(db::Connection& connection, const VehicleKmFilt
             "AND (:from IS NULL OR v.AbDat >= :from) AND (:to IS NULL OR v.AnDat <= :to) "
             "AND (:vehicle IS NULL OR v.KFZ = :vehicle) "
             "AND (:sample <> 0 OR v.KFZ <> :sampleId) "
-            "GROUP BY k.ID, v.Art ORDER BY k.KZuFzg, k.ID"));
+            "GROUP BY k.ID, v.Art ORDER BY k.KZuFzg COLLATE GERMAN_NOCASE, k.KZuFzg, k.ID"));
     auto bound = [](const std::optional<QDateTime>& value) {
         return value ? QVariant(db::datetext::toStorage(*value)) : QVariant();
     };

@@ -72,6 +72,24 @@ TEST_F(EvaluationTest, ListsTheMainWindowsVehicleInDepartureOrderAndStoresTheFil
               (QStringList{"B-TR 100, Transporter", "A-B 1, Kombi", "B-TR 100, Transporter"}));
 }
 
+TEST_F(EvaluationTest, OpensCentredOnTheMainWindow) {
+    gCurrentVehicleID = vehicle(QStringLiteral("B-TR 100, Transporter"));
+    QWidget mainWindow;
+    mainWindow.setGeometry(60, 40, 700, 500);
+    mainWindow.show();
+    TF_AuswertungVeMo w(dialogs, clock, &mainWindow);
+    for (int shown = 0; shown < 2; ++shown) {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QPoint offset = w.frameGeometry().center() - mainWindow.frameGeometry().center();
+        const QRect placed = w.frameGeometry();
+        EXPECT_LE(offset.manhattanLength(), 2)
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        w.close();
+        mainWindow.move(50, 80); // the next show follows it
+    }
+}
+
 // The sample vehicle (ID 1) takes part only when the options say so.
 TEST_F(EvaluationTest, SampleVehicleRule) {
     const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
@@ -233,6 +251,91 @@ TEST_F(EvaluationTest, OdometerBoundThatIsNotAWholeNumberIsRefused) {
     EXPECT_EQ(w.filter().gFilterKmFrom, 900);
 }
 
+// A bad bound is checked when the user moves on to another filter field or
+// presses "Anzeigen"; "Verwerfen" and "Schliessen" take their click.
+TEST_F(EvaluationTest, BadOdometerBoundLetsTheButtonsWork) {
+    const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
+    addTrip(van, {at(2024, 5, 1, 8), at(2024, 5, 1, 9), 1000, 1010});
+    TF_AuswertungVeMo& w = open(van);
+    auto typeBadBound = [&](QLineEdit* edit) {
+        edit->setFocus();
+        QTest::keyClicks(edit, "12 4");
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+    };
+
+    typeBadBound(w.eKMAbf);
+    QTest::mouseClick(w.btVerwerfen, Qt::LeftButton);
+    EXPECT_TRUE(w.eKMAbf->text().isEmpty()) << "the click reset the filter";
+
+    typeBadBound(w.eKMAnk);
+    QTest::mouseClick(w.btSchliessen, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(dialogs.beepCount(), 0);
+    EXPECT_TRUE(dialogs.calls().empty());
+
+    open(van);
+    typeBadBound(w.eKMAnk);
+    dialogs.expectMessage("Fehler bei Eingabe");
+    anzeigen();
+    EXPECT_EQ(dialogs.calls().size(), 1);
+    EXPECT_FALSE(w.expanded()) << "nothing is queried";
+    EXPECT_EQ(stored("AnDat"), "") << "nothing is stored";
+    EXPECT_EQ(QApplication::focusWidget(), w.eKMAnk);
+}
+
+// Both date boxes take a date typed whole and carry the name of their check box.
+TEST_F(EvaluationTest, DateBoxesTakeADateTypedWhole) {
+    const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
+    addTrip(van, {at(2024, 3, 28, 8), at(2024, 3, 28, 9), 100, 110});
+    addTrip(van, {at(2024, 3, 29, 8), at(2024, 3, 29, 9), 110, 120});
+    TF_AuswertungVeMo& w = open(van);
+    EXPECT_EQ(w.dtpAbDat->accessibleName(), "Abfahrt");
+    EXPECT_EQ(w.dtpAnDat->accessibleName(), "Ankunft");
+    QTest::mouseClick(w.cbxAbDat, Qt::LeftButton);
+    QTest::mouseClick(w.cbxAnDat, Qt::LeftButton);
+
+    const QDate before(2024, 1, 1), typed(2024, 3, 29);
+    const struct {
+        QDateEdit* box;
+        const char* keys;
+        Qt::Key leave;
+        QDate expected;
+        int beeps;
+    } cases[] = {
+        {w.dtpAbDat, "29.03.2024", Qt::Key_Tab, typed, 0},
+        {w.dtpAbDat, "29.3.24", Qt::Key_Tab, typed, 0},
+        {w.dtpAbDat, "290324", Qt::Key_Tab, typed, 0},
+        {w.dtpAbDat, "29032024", Qt::Key_Tab, typed, 0},
+        {w.dtpAnDat, "3.4.24", Qt::Key_Tab, QDate(2024, 4, 3), 0},
+        {w.dtpAbDat, "31.02.2024", Qt::Key_Tab, before, 1},
+        {w.dtpAbDat, "01.01.2002", Qt::Key_Tab, before, 1}, // before the earliest date
+        {w.dtpAbDat, "2903", Qt::Key_Escape, before, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        {
+            const QSignalBlocker blocker(c.box);
+            c.box->setDate(c.box == w.dtpAbDat ? before : QDate(2024, 6, 1));
+        }
+        const int beeps = dialogs.beepCount();
+        c.box->setFocus();
+        QTest::keyClicks(c.box, c.keys);
+        QTest::keyClick(c.box, c.leave);
+        EXPECT_EQ(c.box->date(), c.expected);
+        EXPECT_EQ(dialogs.beepCount() - beeps, c.beeps);
+    }
+
+    // Return takes the date and runs the evaluation with it.
+    w.dtpAnDat->setDate(QDate(2024, 6, 1));
+    w.dtpAbDat->setFocus();
+    QTest::keyClicks(w.dtpAbDat, "29.3.24");
+    QTest::keyClick(w.dtpAbDat, Qt::Key_Return);
+    EXPECT_EQ(w.filter().gFilterDateFrom, typed);
+    ASSERT_TRUE(w.expanded());
+    EXPECT_EQ(column(TripListModel::KmAnk), QStringList{"120"});
+    EXPECT_EQ(stored("AbDat"), "29.03.2024");
+}
+
 TEST_F(EvaluationTest, DateRangeKeepsItsOrderAndIncludesBothDays) {
     const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
     addTrip(van, {at(2024, 4, 30, 23, 0), at(2024, 4, 30, 23, 59), 100, 110});
@@ -305,7 +408,7 @@ TEST_F(EvaluationTest, ViewsEnableTheirControlsAndVehicleViewShowsNothing) {
     QTest::mouseClick(w.RBFahrzeug, Qt::LeftButton);
     ASSERT_TRUE(w.RBFahrzeug->isChecked());
     for (QWidget* c : tripOnly)
-        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+        EXPECT_EQ(c->isEnabled(), c == w.cbFahrzeug) << c->objectName().toStdString();
     EXPECT_TRUE(w.cbFahrer->isEnabled());
     EXPECT_TRUE(w.cbxAbDat->isEnabled());
 

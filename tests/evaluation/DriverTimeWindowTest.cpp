@@ -106,6 +106,47 @@ TEST_F(DriverTimeWindowTest, TheThreeDriverViewsAndTheVehicleView) {
     EXPECT_EQ(rows(), 2);
 }
 
+// Every list of the window, the filter lists and the tables, is in German
+// order: umlauts with their plain letter, without regard to case.
+TEST_F(DriverTimeWindowTest, ListsAndTablesAreInGermanOrder) {
+    const QStringList names = {"zora", "Ärzte", "Österreich", "Zander"};
+    const QStringList german = {"Ärzte", "Österreich", "Zander", "zora"};
+    int km = 100;
+    for (const QString& name : names) {
+        const int id = vehicle(name);
+        Trip trip{at(2024, 5, 6, 8), at(2024, 5, 6, 9), km, km + 10, name, name};
+        trip.purpose = trip.category = trip.driver = name;
+        addTrip(id, trip);
+        km += 10;
+    }
+    setSampleIncluded(false);
+    TF_AuswertungVeMo& w = openWithTables(0);
+    auto ours = [&](const QStringList& texts) {
+        QStringList kept = texts;
+        kept.removeIf([&](const QString& t) { return !names.contains(t); });
+        return kept;
+    };
+    for (QComboBox* box : {w.cbVon, w.cbNach, w.cbFahrzeug, w.cbFahrer, w.cbZweck, w.cbKategorie})
+        EXPECT_EQ(ours(items(box)), german) << box->objectName().toStdString();
+
+    auto firstColumn = [](const QAbstractItemModel* model) {
+        QStringList texts;
+        for (int r = 0; r < model->rowCount(); ++r)
+            texts << model->index(r, 0).data().toString();
+        return texts;
+    };
+    QTest::mouseClick(w.RBFahrer, Qt::LeftButton);
+    anzeigen();
+    ASSERT_EQ(w.gEvalView, TF_AuswertungVeMo::AllDrivers);
+    EXPECT_EQ(ours(firstColumn(w.SGFahrer->model())), german);
+
+    QTest::mouseClick(w.RBFahrzeug, Qt::LeftButton);
+    choose(w.cbFahrzeug, "alle");
+    anzeigen();
+    ASSERT_EQ(w.gEvalView, TF_AuswertungVeMo::Vehicles);
+    EXPECT_EQ(ours(firstColumn(w.sgFahrten->model())), german);
+}
+
 // "Druckvorschau" prints the view that is shown, with the window's texts.
 TEST_F(DriverTimeWindowTest, EachViewPrintsWhatTheWindowShows) {
     const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
@@ -134,10 +175,51 @@ TEST_F(DriverTimeWindowTest, EachViewPrintsWhatTheWindowShows) {
     EXPECT_TRUE(texts.contains("Fahrerauswertung"));
     EXPECT_TRUE(texts.contains("Anna"));
 
+    // The vehicle table is limited by the vehicle list, which stays usable
+    // in that view; the heading names the one vehicle or all of them.
+    const int car = vehicle(QStringLiteral("A-B 1, Kombi"));
+    addTrip(car, {at(2024, 5, 7, 8), at(2024, 5, 7, 9), 500, 530});
     QTest::mouseClick(w.RBFahrzeug, Qt::LeftButton);
-    anzeigen();
-    texts = printed();
-    EXPECT_TRUE(texts.contains("B-TR 100, Transporter")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(w.cbFahrzeug->isEnabled());
+    EXPECT_EQ(w.cbFahrzeug->currentText(), "B-TR 100, Transporter");
+    const struct {
+        const char* vehicle;
+        bool dates;
+        const char* heading;
+        QStringList listed;
+    } cases[] = {
+        {"B-TR 100, Transporter",
+         false,
+         "Fahrzeug: B-TR 100, Transporter über alle Tage",
+         {"B-TR 100, Transporter"}},
+        {"B-TR 100, Transporter",
+         true,
+         "Fahrzeug: B-TR 100, Transporter vom 01.05.2024 bis 31.05.2024",
+         {"B-TR 100, Transporter"}},
+        {"alle", false, "alle Fahrzeuge über alle Tage", {"A-B 1, Kombi", "B-TR 100, Transporter"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        choose(w.cbFahrzeug, QString::fromUtf8(c.vehicle));
+        if (w.cbxAbDat->isChecked() != c.dates) {
+            QTest::mouseClick(w.cbxAbDat, Qt::LeftButton);
+            QTest::mouseClick(w.cbxAnDat, Qt::LeftButton);
+            w.dtpAbDat->setDate(QDate(2024, 5, 1));
+            w.dtpAnDat->setDate(QDate(2024, 5, 31));
+        }
+        anzeigen();
+        const QAbstractItemModel* table = w.sgFahrten->model();
+        QStringList listed; // without the sum row
+        for (int r = 0; r + 1 < table->rowCount(); ++r)
+            listed << table->index(r, 0).data().toString();
+        EXPECT_EQ(listed, c.listed);
+        texts = printed();
+        // A long heading wraps onto a second line.
+        EXPECT_TRUE(texts.join(' ').contains(QString::fromUtf8(c.heading)))
+            << texts.join(" | ").toStdString();
+        for (const QString& name : c.listed)
+            EXPECT_TRUE(texts.contains(name)) << name.toStdString();
+    }
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST(DriverReports, DayReportOfADriverWithoutTrips) {
 }
 
 TEST(DriverReports, VehicleKmReportPrintsTheSumRowOnce) {
-    VehicleReportInput input = dates(false, false);
+    VehicleReportInput input{dates(false, false), {}};
     input.rows = {{"K-AB 123", "0", "12", "0", "30", "42", "28,6 %"},
                   {"Summe", "0", "12", "0", "30", "42", "28,6 %"}};
     const report::Document doc = buildVehicleKmReport(input, kStamp);

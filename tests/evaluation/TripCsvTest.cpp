@@ -6,6 +6,7 @@
 
 #include "db/DbError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -58,6 +59,33 @@ TEST_F(EvaluationTest, CsvExportIsReadBackAsTheListShowsIt) {
               "Transporter;"
               "keine Angabe;keine Angabe;Standard;G;x;\"Er sagte \"\"gut\"\";\nzweite Zeile\"\r\n");
     EXPECT_EQ(filesIn(testDir.path()), QStringList{"export.csv"});
+}
+
+// Text that a spreadsheet would run as a formula is written as plain text;
+// numbers and dates stay as they are.
+TEST_F(EvaluationTest, CsvNeutralisesTextThatStartsLikeAFormula) {
+    const int van = vehicle(QStringLiteral("-B-X 1"));
+    addTrip(van, {at(2024, 5, 1, 8), at(2024, 5, 1, 9), 5, 10, QStringLiteral("=SUMME(A1:A9)"),
+                  QStringLiteral("+49 30 1234"), 4, QStringLiteral("@Kunde"),
+                  QStringLiteral("-Fahrt; Süd"), QStringLiteral("\tAnna"),
+                  QStringLiteral("=HYPERLINK(\"http://x\")")});
+    addTrip(van, {at(2024, 5, 2, 8), at(2024, 5, 2, 9), 10, 20, QStringLiteral("Büro 2=3"),
+                  QStringLiteral("a-b"), 4, "keine Angabe", "Standard", "keine Angabe",
+                  QStringLiteral("-")});
+    TF_AuswertungVeMo& w = open(van);
+    anzeigen();
+    ASSERT_EQ(rows(), 2);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    evaluation::WriteTripCsv(w.trips(), buffer);
+    const QStringList lines = QString::fromUtf8(buffer.data().mid(3)).split("\r\n");
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], "01.05.2024 08:00:00;01.05.2024 09:00:00;'=SUMME(A1:A9);'+49 30 1234;"
+                        "5;10;'-B-X 1;'\tAnna;'@Kunde;\"'-Fahrt; Süd\";G;x;"
+                        "\"'=HYPERLINK(\"\"http://x\"\")\"");
+    EXPECT_EQ(lines[2], "02.05.2024 08:00:00;02.05.2024 09:00:00;Büro 2=3;a-b;10;20;'-B-X 1;"
+                        "keine Angabe;keine Angabe;Standard;G;x;'-");
 }
 
 TEST_F(EvaluationTest, CsvFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
