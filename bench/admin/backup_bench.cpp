@@ -7,10 +7,9 @@
 //   compaction as kompaktor makes it against sqlcipher_export into a new
 //   file plus PRAGMA integrity_check of it through the C API (target: at
 //   most 1.3 times).
-// Printed for files with 1 KB encrypted pages and, where the build can make
-// them, 4 KB pages. Each figure is the best of two runs, the program's and
-// the bare runs taking turns. The filled database is cached in the build
-// tree; "--rebuild" makes it anew.
+// Printed for files with 1 KB and with 4 KB encrypted pages side by side. Each figure is the best
+// of two runs, the program's and the bare runs taking turns. The filled database is cached in the
+// build tree; "--rebuild" makes it anew.
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -18,15 +17,11 @@
 #include "admin/BackupCopy.h"
 #include "app/global.h"
 #include "bench/support/CachedDatabase.h"
+#include "bench/support/PageSize.h"
 #include "db/Connection.h"
 #include "db/OnlineBackup.h"
 #include "kompaktor/Compactor.h"
 #include "tests/support/DatabaseFile.h"
-
-#if __has_include("bench/support/PageSize.h")
-#include "bench/support/PageSize.h"
-#define TRAVIO_BENCH_PAGE_SIZES 1
-#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,6 +171,8 @@ double programCompaction(const QString& database) {
 double bareCompaction(const QString& database, const QString& target, int pageSize,
                       int resultPageSize) {
     QFile::remove(target);
+    // An attached file opens with the main file's flags, which create nothing.
+    QFile(target).open(QIODevice::WriteOnly);
     QElapsedTimer timer;
     timer.start();
     sqlite3* source = openBare(database, pageSize);
@@ -242,17 +239,18 @@ int main(int argc, char** argv) {
     const QString cached = cachedDatabase(rebuild);
 
     std::vector<std::pair<int, Figures>> results;
-    results.emplace_back(pageSizeOf(cached), measure(cached, pageSizeOf(cached)));
-#ifdef TRAVIO_BENCH_PAGE_SIZES
     for (const int size : {1024, 4096}) {
-        if (size == results.front().first)
-            continue;
-        const QString other = bench::cachedWithPageSize(cached, size);
-        results.emplace_back(size, measure(other, size));
+        try {
+            const QString file =
+                pageSizeOf(cached) == size ? cached : bench::cachedWithPageSize(cached, size);
+            results.emplace_back(size, measure(file, size));
+        } catch (const std::exception& error) {
+            // A build whose connection opens only its own page size.
+            std::printf("%d KB pages: not measured: %s\n", size / 1024, error.what());
+            gConnection = std::make_shared<db::Connection>();
+            db::Connection::dropSharedHandle();
+        }
     }
-#else
-    std::printf("(only the page size of the built database: this build makes no other)\n");
-#endif
     std::sort(results.begin(), results.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
