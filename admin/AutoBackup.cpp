@@ -10,7 +10,6 @@
 #include "platform/UserDialogs.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 const QString kFailed = QStringLiteral("Die automatische Datensicherung ist fehlgeschlagen.");
@@ -49,13 +48,8 @@ void AutoBackup::run() {
     if (dir.trimmed().isEmpty())
         return;
     const QDateTime now = m_clock.now();
-    const auto existing = backup::backupsIn(dir);
-    if (!existing.empty() && existing.back().made.addDays(kDaysBetweenBackups) > now)
+    if (backup::hasRecentBackup(backup::backupsIn(dir), now, kDaysBetweenBackups))
         return;
-    if (!QFileInfo(dir).isDir())
-        throw backup::BackupError(
-            QStringLiteral("Das Verzeichnis „%1“ für die Datensicherung ist nicht vorhanden.")
-                .arg(dir));
     BackupProgress progress(m_progressParent,
                             QStringLiteral("Die Datenbank wird automatisch gesichert …"));
     backup::makeBackup(*gConnection, DatabasePassword(gWorkDir),

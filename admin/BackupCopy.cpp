@@ -1,9 +1,13 @@
 #include "BackupCopy.h"
 
+#include "BackupFiles.h"
+#include "BackupLeftovers.h"
 #include "db/Connection.h"
 #include "db/FileCheck.h"
+#include "db/OnlineBackup.h"
 #include "platform/SafeFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace backup {
@@ -26,6 +30,23 @@ void removeQuietly(const QString& path) {
         platform::removeIfPresent(path);
     } catch (const platform::FileError&) {
     }
+}
+
+// Said before any file is touched, so that the user hears about the folder
+// and not about a file of ours that never came to exist.
+void requireWritableDirectory(const QString& dir, const QString& what) {
+    const QString shown = QDir::toNativeSeparators(directoryText(dir));
+    if (!QFileInfo(dir).isDir())
+        throw BackupError(QStringLiteral("Das Verzeichnis „%1“ %2 ist nicht vorhanden. Schließen "
+                                         "Sie den Datenträger an, oder wählen Sie ein anderes "
+                                         "Verzeichnis.")
+                              .arg(shown, what));
+    if (!platform::canWriteInto(dir))
+        throw BackupError(QStringLiteral("In das Verzeichnis „%1“ %2 kann nicht geschrieben "
+                                         "werden: Es ist schreibgeschützt, oder Ihnen fehlt das "
+                                         "Recht dazu. Wählen Sie ein anderes Verzeichnis, oder "
+                                         "geben Sie dieses zum Schreiben frei.")
+                              .arg(shown, what));
 }
 
 } // namespace
@@ -61,16 +82,23 @@ QString partFile(const QString& target) {
 
 void makeBackup(db::Connection& connection, const QString& password, const QString& target,
                 const Progress& progress) {
+    const QString dir = QFileInfo(target).absolutePath();
+    requireWritableDirectory(dir, QStringLiteral("für die Datensicherung"));
+    removeLeftoverBackups(dir);
     const QString part = partFile(target);
-    run([&] {
-        platform::removeIfPresent(part);
-        const QString database = connection.path();
-        connection.whileFileIsConsistent(
-            [&] { platform::copyFileFlushed(database, part, progress.copied); });
-    });
+    int pageSize = 0;
+    try {
+        run([&] {
+            platform::removeIfPresent(part);
+            pageSize = db::copyDatabaseTo(connection, part, password, progress.copied);
+        });
+    } catch (...) {
+        removeQuietly(part);
+        throw;
+    }
     if (progress.checking)
         progress.checking();
-    if (const auto fault = db::checkDatabaseFile(part, password, {}, progress.checking)) {
+    if (const auto fault = db::quickCheckCopy(part, password, pageSize, progress.checking)) {
         removeQuietly(part);
         throw BackupError(QStringLiteral("Die Kopie ist nicht in Ordnung. %1").arg(*fault));
     }
@@ -84,6 +112,8 @@ void makeBackup(db::Connection& connection, const QString& password, const QStri
 
 void restoreDatabase(const QString& source, const QString& database, const QString& password,
                      const ConnectionHooks& hooks, const Progress& progress) {
+    requireWritableDirectory(QFileInfo(database).absolutePath(), QStringLiteral("der Datenbank"));
+    removeLeftoverBackups(QFileInfo(source).absolutePath());
     const QString part = partFile(database);
     run([&] {
         platform::removeIfPresent(part);

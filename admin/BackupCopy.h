@@ -24,8 +24,7 @@ private:
 };
 
 // Keeps a progress display alive: bytes copied so far of the total; a tick
-// when the check of the copy starts and now and then while it runs (the
-// engine's integrity check of all tables is one long step without ticks).
+// when the check of the copy starts and now and then while it runs.
 struct Progress {
     std::function<void(qint64 done, qint64 total)> copied;
     std::function<void()> checking;
@@ -38,10 +37,13 @@ const QStringList& schemaProbes();
 // The file a copy is written to before it takes the place of target.
 QString partFile(const QString& target);
 
-// Copies the open database into target: taken while no write can happen,
-// written beside target, checked (opens with the password, integrity
-// check), then renamed to target. Throws BackupError; target is then as
-// it was before.
+// Copies the open database into target through its connection (the file
+// stays locked by this process): a consistent copy written beside target,
+// checked (opens with the password, every page read through the cipher),
+// then renamed to target. Leftovers of killed backups in target's directory
+// go first. Throws BackupError, also before anything is written when the
+// directory is missing or cannot be written to; target is then as it was
+// before.
 void makeBackup(db::Connection& connection, const QString& password, const QString& target,
                 const Progress& progress = {});
 

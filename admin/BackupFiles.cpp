@@ -45,6 +45,12 @@ std::vector<BackupFile> backupsIn(const QString& dir) {
     return found;
 }
 
+bool hasRecentBackup(const std::vector<BackupFile>& backups, const QDateTime& now, int days) {
+    return std::any_of(backups.begin(), backups.end(), [&](const BackupFile& file) {
+        return file.made <= now && file.made.addDays(days) > now;
+    });
+}
+
 void pruneAutomaticBackups(const QString& dir, int keep) {
     std::vector<BackupFile> automatic;
     for (BackupFile& file : backupsIn(dir))

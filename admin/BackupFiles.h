@@ -24,6 +24,11 @@ struct BackupFile {
 // The backups in dir, both kinds, recognised by their names; oldest first.
 std::vector<BackupFile> backupsIn(const QString& dir);
 
+// Whether one of backups was made within the last days before now. A
+// backup dated after now (named by a clock that was wrong) is no proof of
+// a recent one: counting it would stop the automatic backup until that date.
+bool hasRecentBackup(const std::vector<BackupFile>& backups, const QDateTime& now, int days);
+
 // Removes the oldest automatic backups in dir so that at most keep remain;
 // the user's own backups are never touched.
 void pruneAutomaticBackups(const QString& dir, int keep);

@@ -108,6 +108,15 @@ void TF_Datensicherung::BtAendernClick() {
 void TF_Datensicherung::BtSicherungClick() {
     if (!gDatabasePresent)
         return;
+    // Without a chosen directory the backup would land beside the database,
+    // where it is lost with the disk.
+    const bool askedForDirectory = EDSVerz->text().trimmed().isEmpty();
+    if (askedForDirectory) {
+        const QString chosen = m_dialogs.existingDirectory(kChooseDirectoryTitle, QDir::homePath());
+        if (chosen.isEmpty())
+            return;
+        EDSVerz->setText(backup::directoryText(chosen));
+    }
     const QString target = QDir(EDSVerz->text()).filePath(backup::backupFileName(m_clock.now()));
     if (QFileInfo::exists(target) &&
         !m_dialogs.question(
@@ -125,7 +134,11 @@ void TF_Datensicherung::BtSicherungClick() {
                           platform::Icon::Error);
         return;
     }
-    m_dialogs.message(kBackupDone, platform::Icon::Information);
+    if (askedForDirectory)
+        backup::storeDirectory(EDSVerz->text());
+    m_dialogs.message(kBackupDone + QStringLiteral("\n\nDie Sicherung ist die Datei „%1“.")
+                                        .arg(QDir::toNativeSeparators(target)),
+                      platform::Icon::Information);
     close();
 }
 

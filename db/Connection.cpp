@@ -183,26 +183,6 @@ sqlite3* Connection::raw() const {
     return m_handle->db;
 }
 
-void Connection::whileFileIsConsistent(const std::function<void()>& work) {
-    sqlite3* db = raw();
-    if (!sqlite3_get_autocommit(db))
-        throw DbError(QStringLiteral("Die Datenbank wird gerade geschrieben."));
-    // A write-ahead log would hold committed pages outside the file.
-    Recordset mode = query(QStringLiteral("PRAGMA journal_mode"));
-    if (!mode.isEmpty() &&
-        mode.field(0).value().toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        execRaw(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-    execRaw(db, "BEGIN");
-    try {
-        execRaw(db, "SELECT count(*) FROM sqlite_master");
-        work();
-    } catch (...) {
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        throw;
-    }
-    execRaw(db, "COMMIT");
-}
-
 void Connection::dropSharedHandle() {
     g_shared.reset();
 }

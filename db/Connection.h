@@ -44,13 +44,6 @@ public:
 
     sqlite3* raw() const;
 
-    // Runs work inside a read transaction of this connection: meanwhile the
-    // database file holds exactly what is committed and no connection can
-    // commit, so a byte copy of the file taken by work is a consistent copy
-    // that opens with the same password. Refused while this connection has
-    // a write open.
-    void whileFileIsConsistent(const std::function<void()>& work);
-
     // Closes the engine handle that repeated opens share (restore of a
     // backup, end of a test). Connections still holding it keep it alive.
     static void dropSharedHandle();

@@ -17,4 +17,11 @@ std::optional<QString> checkDatabaseFile(const QString& path, const QString& pas
                                          const QStringList& probes = {},
                                          const std::function<void()>& tick = {});
 
+// The check of a fresh copy of a consistent database, written with the
+// given encrypted page size: every page is read and authenticated through
+// the cipher and every b-tree walked (the engine's quick check), which
+// proves a copy; the full logical check is for files from outside.
+std::optional<QString> quickCheckCopy(const QString& path, const QString& password, int pageSize,
+                                      const std::function<void()>& tick = {});
+
 } // namespace db

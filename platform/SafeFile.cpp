@@ -140,8 +140,31 @@ void replaceFile(const QString& from, const QString& to) {
 }
 
 void removeIfPresent(const QString& path) {
-    if (::unlink(encoded(path).constData()) != 0 && errno != ENOENT)
-        fail(QStringLiteral("Die Datei kann nicht entfernt werden"), path, errno);
+    const QByteArray name = encoded(path);
+    if (::unlink(name.constData()) == 0 || errno == ENOENT)
+        return;
+    const int error = errno;
+    // A read-only file system refuses even to remove what is not there.
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 && errno == ENOENT)
+        return;
+    fail(QStringLiteral("Die Datei kann nicht entfernt werden"), path, error);
+}
+
+bool canWriteInto(const QString& dir) {
+    return ::access(encoded(dir).constData(), W_OK | X_OK) == 0;
+}
+
+bool lockedByAnotherProcess(const QString& path) {
+    Fd fd(::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0; // the whole file and beyond, where the engine's lock bytes lie
+    return ::fcntl(fd.fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 } // namespace platform

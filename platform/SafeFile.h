@@ -35,4 +35,13 @@ void replaceFile(const QString& from, const QString& to);
 // Removes the file if it is there. Throws FileError when it stays.
 void removeIfPresent(const QString& path);
 
+// Whether this process may create files in dir (false on a read-only
+// file system too).
+bool canWriteInto(const QString& dir);
+
+// Whether another process holds a lock on a part of the file (the engine
+// locks a database file it writes). Never asks about a file this process
+// holds locked: the descriptor opened to ask would drop those locks.
+bool lockedByAnotherProcess(const QString& path);
+
 } // namespace platform

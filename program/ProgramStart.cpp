@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "admin/AutoBackup.h"
+#include "admin/BackupLeftovers.h"
 #include "admin/Datensicherung.h"
 #include "admin/OptionenMaske.h"
 #include "app/ErrorReportingApplication.h"
@@ -63,6 +64,8 @@ void ProgramStart::run() {
     createWindows();
     showSplash();
     showMainWindow();
+    // Full-size copies left by a backup or restore that was killed.
+    backup::removeLeftoversAtStart();
 }
 
 // Every window is created once, in this order; the first is the main window.

@@ -1,5 +1,6 @@
 #include "admin/AutoBackup.h"
 
+#include "SecondProcess.h"
 #include "admin/BackupFiles.h"
 #include "app/global.h"
 #include "tests/support/DatabaseFile.h"
@@ -53,6 +54,8 @@ TEST_F(AutoBackupTest, BackupIsMadeWhenTheNewestIsOlderThanAWeek) {
         {"user's backup 3 days old", {"20240531_090000.sav"}, false},
         {"automatic backup 6 days 23 hours old", {"20240527_100000_auto.sav"}, false},
         {"newest 8 days old", {"20240401_090000.sav", "20240526_090000_auto.sav"}, true},
+        {"one after now, one 3 days old", {"20240531_090000.sav", "20240604_090000.sav"}, false},
+        {"dated after now by a wrong clock", {"20991231_120000.sav"}, true},
         {"other files do not count", {"notiz.sav", "20240602_090000.sav.part"}, true},
     };
     storeDirectory(backupDir.path() + "/");
@@ -68,6 +71,8 @@ TEST_F(AutoBackupTest, BackupIsMadeWhenTheNewestIsOlderThanAWeek) {
     // The backup made is a sound copy of the database.
     EXPECT_EQ(countIn(QDir(backupDir.path()).filePath(autoName), "SELECT count(*) FROM T_KFZ"), 1);
     EXPECT_TRUE(dialogs.calls().empty());
+    // When the end is then refused the program goes on, still holding its database.
+    EXPECT_TRUE(secondprocess::isLockedForOthers(DatabasePath()));
 }
 
 TEST_F(AutoBackupTest, OnlyTheNewestTenAutomaticBackupsAreKept) {

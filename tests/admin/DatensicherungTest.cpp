@@ -1,6 +1,9 @@
 #include "admin/Datensicherung.h"
 
+#include "ReadOnlyDirectory.h"
+#include "SecondProcess.h"
 #include "admin/BackupCopy.h"
+#include "admin/BackupLeftovers.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
 #include "tests/support/DatabaseFile.h"
@@ -81,6 +84,7 @@ TEST_F(DatensicherungTest, BackupIsACheckedCopyOfTheOpenDatabaseNamedAfterItsTim
 
     dialogs.expectMessage(kBackupDone);
     click(w.BtSicherung);
+    EXPECT_TRUE(dialogs.messages().value(0).contains(backupPath())) << "names the file";
     // Copied while this program holds the database, opens with the password.
     EXPECT_EQ(vehiclesIn(backupPath()), 2);
     EXPECT_EQ(countIn(backupPath(), "SELECT count(*) FROM T_vemo"), rowCount("T_vemo"));
@@ -117,6 +121,92 @@ TEST_F(DatensicherungTest, BackupThatCannotBeWrittenSaysSoAndLeavesTheWindowOpen
     EXPECT_TRUE(dialogs.messages().value(0).contains("fehlt"));
     EXPECT_EQ(dialogs.calls().at(0).icon, platform::Icon::Error);
     EXPECT_TRUE(QDir(backupDir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DatensicherungTest, BackupAndRestoreKeepTheDatabaseLockedForOtherPrograms) {
+    const QString database = path(kDatabaseFileName);
+    ASSERT_TRUE(secondprocess::isLockedForOthers(database));
+    const QString saved = backUp();
+    EXPECT_TRUE(secondprocess::isLockedForOthers(database)) << "after the backup";
+
+    dialogs.answerOpenFile(saved);
+    dialogs.answerQuestion(true, kBackupName);
+    dialogs.expectMessage(kRestoreDone);
+    click(show().BtRueckSicherung);
+    EXPECT_TRUE(secondprocess::isLockedForOthers(database)) << "after the restore";
+}
+
+TEST_F(DatensicherungTest, BackupWithoutDirectoryAsksForOneAndKeepsIt) {
+    storeDirectory("");
+    TF_Datensicherung& w = show();
+    // Cancelling the chooser makes no backup anywhere.
+    dialogs.answerDirectory("");
+    click(w.BtSicherung);
+    EXPECT_EQ(dialogs.calls().at(0).title, TF_Datensicherung::kChooseDirectoryTitle);
+    EXPECT_TRUE(QDir(testDir.path()).entryList({"*.sav*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(w.isVisible());
+
+    dialogs.answerDirectory(backupDir.path());
+    dialogs.expectMessage(kBackupDone);
+    click(w.BtSicherung);
+    EXPECT_EQ(vehiclesIn(backupPath()), 1);
+    EXPECT_TRUE(dialogs.messages().value(0).contains(backupPath()));
+    EXPECT_TRUE(QDir(testDir.path()).entryList({"*.sav*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(storedDirectory(), backupDir.path() + "/");
+}
+
+TEST_F(DatensicherungTest, ReadOnlyDirectoryIsNamedAsTheReason) {
+    ReadOnlyDirectory readOnly;
+    if (!readOnly.usable())
+        GTEST_SKIP() << "no read-only directory can be made here";
+    storeDirectory(readOnly.path() + "/");
+    dialogs.expectMessage(kCopyFailed);
+    click(show().BtSicherung);
+    const QString text = dialogs.messages().value(0);
+    EXPECT_TRUE(text.contains("In das Verzeichnis „" + readOnly.path() +
+                              "/“ für die "
+                              "Datensicherung kann nicht geschrieben werden"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(".part")) << text.toStdString();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(DatensicherungTest, LeftoversOfKilledBackupsGoAtTheNextBackupAndAtStart) {
+    const QDir dir(backupDir.path());
+    const QStringList leftovers{"20240101_120000.sav.part", "20240102_120000_auto.sav.part"};
+    const QStringList others{"20240101_120000.sav", "notiz.sav.part", "2024_12.sav.part",
+                             "20240101_120000.sav.part.alt"};
+    auto place = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    for (const QString& name : leftovers + others)
+        ASSERT_TRUE(place(dir.filePath(name)));
+    // One that another program (another logbook backing up here) is writing.
+    const QString busy = dir.filePath("20240103_120000.sav.part");
+    secondprocess::Holder holder(busy);
+    ASSERT_TRUE(holder.held());
+
+    backUp();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(dir.exists(name)) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(dir.exists(name)) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(busy));
+
+    // At program start: the killed restore's copy beside the database too.
+    for (const QString& name : leftovers)
+        ASSERT_TRUE(place(dir.filePath(name)));
+    const QString restorePart = backup::partFile(path(kDatabaseFileName));
+    ASSERT_TRUE(place(restorePart));
+    ASSERT_TRUE(place(path("travio.mdb.alt")));
+    backup::removeLeftoversAtStart();
+    EXPECT_FALSE(QFile::exists(restorePart));
+    EXPECT_TRUE(QFile::exists(path("travio.mdb.alt")));
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(dir.exists(name)) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(busy));
+    EXPECT_TRUE(secondprocess::isLockedForOthers(path(kDatabaseFileName)));
 }
 
 TEST_F(DatensicherungTest, ChosenDirectoryEndsWithOneSeparatorAndIsStoredOnlyBySchliessen) {
@@ -208,13 +298,20 @@ TEST_F(DatensicherungTest, UnusableBackupIsRefusedWithItsReasonAndTheDatabaseSta
     const Case cases[] = {
         {"another password",
          [&] { return QFile::copy(saved, candidate) && rekey(candidate, "Lemk", "anders"); },
-         "Datenbankpasswort"},
+         "anderen Passwort gesichert, oder sie ist keine Travio-Datei. (Meldung der Datenbank: "
+         "file is encrypted or is not a database)"},
         {"not a database",
          [&] {
              QFile f(candidate);
              return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096;
          },
-         "Datenbankpasswort"},
+         "anderen Passwort gesichert, oder sie ist keine Travio-Datei. (Meldung der Datenbank:"},
+        {"empty",
+         [&] {
+             QFile f(candidate);
+             return f.open(QIODevice::WriteOnly);
+         },
+         "Die Datei ist leer."},
         {"damaged",
          [&] {
              QFile::copy(saved, candidate);
@@ -223,10 +320,11 @@ TEST_F(DatensicherungTest, UnusableBackupIsRefusedWithItsReasonAndTheDatabaseSta
                  return false;
              return f.write(QByteArray(2048, '\x5a')) == 2048;
          },
-         "beschädigt"},
+         "Die Datei ist beschädigt. (Meldung der Datenbank:"},
         {"lacks a table",
          [&] { return QFile::copy(saved, candidate) && execIn(candidate, "DROP TABLE T_vemo"); },
-         "nicht alle Tabellen"},
+         "Die Datei enthält nicht alle Tabellen des Fahrtenbuchs. (Meldung der Datenbank: no "
+         "such table: T_vemo)"},
     };
     addVehicle("B-XY 1, Kombi");
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
-// kill -9 of kompaktor's compaction and of a restore at random points.
+// kill -9 of kompaktor's compaction, of a restore and of a backup at random
+// points.
 //
 //   build/tests/kill_trials [trials]      (default 100 of each)
 //
@@ -6,8 +7,9 @@
 // it with SIGKILL after a random time within the work's measured duration,
 // and then checks that travio.mdb opens with its password, passes the
 // integrity check and holds all its rows: the old ones or the new ones,
-// never a mix and never fewer. Prints the tally; exit code 0 when every
-// trial passed.
+// never a mix and never fewer (for a backup the same of the backup it
+// replaces, and the database stays as it was). Prints the tally; exit code
+// 0 when every trial passed.
 
 #include "admin/BackupCopy.h"
 #include "app/global.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 namespace {
@@ -75,6 +78,13 @@ int child(const QStringList& args) {
             backup::restoreDatabase(args.value(4), DatabasePath(), kPassword, hooks);
             return 0;
         }
+        if (what == QLatin1String("backup")) {
+            gWorkDir = dir;
+            gDatabasePresent = true;
+            OpenDatabase();
+            backup::makeBackup(*gConnection, kPassword, args.value(4));
+            return 0;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
     }
@@ -97,9 +107,14 @@ qint64 measure(const QStringList& args) {
     return timer.elapsed();
 }
 
-// One trial: kill after delayMs, then check the database.
-bool trial(const QStringList& args, int delayMs, const QString& database,
-           const QList<qint64>& allowedEntries, Tally& tally) {
+// A file a trial checks and the numbers of entries it may hold afterwards.
+struct Expected {
+    QString file;
+    QList<qint64> entries;
+};
+
+// One trial: kill after delayMs, then check the files.
+bool trial(const QStringList& args, int delayMs, const QList<Expected>& expected, Tally& tally) {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(), args);
     process.waitForStarted();
@@ -110,16 +125,20 @@ bool trial(const QStringList& args, int delayMs, const QString& database,
     ++tally.trials;
     if (!finished)
         ++tally.killedMidway;
-    if (const auto fault = db::checkDatabaseFile(database, kPassword, backup::schemaProbes())) {
-        std::printf("  trial %d (%d ms): %s\n", tally.trials, delayMs, qPrintable(*fault));
-        ++tally.failures;
-        return false;
-    }
-    const qint64 entries = entriesIn(database);
-    if (!allowedEntries.contains(entries)) {
-        std::printf("  trial %d (%d ms): %lld entries\n", tally.trials, delayMs, entries);
-        ++tally.failures;
-        return false;
+    for (const Expected& file : expected) {
+        if (const auto fault =
+                db::checkDatabaseFile(file.file, kPassword, backup::schemaProbes())) {
+            std::printf("  trial %d (%d ms): %s\n", tally.trials, delayMs, qPrintable(*fault));
+            ++tally.failures;
+            return false;
+        }
+        const qint64 entries = entriesIn(file.file);
+        if (!file.entries.contains(entries)) {
+            std::printf("  trial %d (%d ms): %lld entries in %s\n", tally.trials, delayMs, entries,
+                        qPrintable(file.file));
+            ++tally.failures;
+            return false;
+        }
     }
     return true;
 }
@@ -145,46 +164,52 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::mt19937 random(20240603);
+    auto fresh = [](const QString& from, const QString& to) {
+        QFile::remove(to);
+        QFile::copy(from, to);
+    };
+    // Measures one run, then kills trials runs at random points within it;
+    // prepare(i) sets the files up before run i (and before the measured run, with -1).
+    auto killAtRandom = [&](const char* name, const QStringList& childArgs,
+                            const std::function<void(int)>& prepare,
+                            const QList<Expected>& expected) {
+        prepare(-1);
+        const qint64 duration = measure(childArgs);
+        std::printf("%s: one run takes %lld ms\n", name, duration);
+        std::uniform_int_distribution<int> delay(0, int(duration));
+        Tally tally;
+        bool passed = true;
+        for (int i = 0; i < trials; ++i) {
+            prepare(i);
+            passed &= trial(childArgs, delay(random), expected, tally);
+        }
+        std::printf("%s: %d trials, %d killed while working, %d failed\n", name, tally.trials,
+                    tally.killedMidway, tally.failures);
+        return passed;
+    };
     bool allPassed = true;
-
-    {
-        const QStringList childArgs{QStringLiteral("--child"), QStringLiteral("compact"), dir};
-        QFile::remove(database);
-        QFile::copy(original, database);
-        const qint64 duration = measure(childArgs);
-        std::printf("compaction: one run takes %lld ms\n", duration);
-        std::uniform_int_distribution<int> delay(0, int(duration));
-        Tally tally;
-        for (int i = 0; i < trials; ++i) {
-            // Half the trials start from the uncompacted file, half go on
-            // from whatever the last kill left (a leftover TEMP file included).
-            if (i % 2 == 0) {
-                QFile::remove(database);
-                QFile::copy(original, database);
-            }
-            allPassed &= trial(childArgs, delay(random), database, {kEntries}, tally);
-        }
-        std::printf("compaction: %d trials, %d killed while working, %d failed\n", tally.trials,
-                    tally.killedMidway, tally.failures);
-    }
-    {
-        const QStringList childArgs{QStringLiteral("--child"), QStringLiteral("restore"), dir,
-                                    saved};
-        QFile::remove(database);
-        QFile::copy(original, database);
-        const qint64 duration = measure(childArgs);
-        std::printf("restore: one run takes %lld ms\n", duration);
-        std::uniform_int_distribution<int> delay(0, int(duration));
-        Tally tally;
-        for (int i = 0; i < trials; ++i) {
-            QFile::remove(database);
-            QFile::copy(original, database);
-            allPassed &=
-                trial(childArgs, delay(random), database, {kEntries, kSavedEntries}, tally);
-        }
-        std::printf("restore: %d trials, %d killed while working, %d failed\n", tally.trials,
-                    tally.killedMidway, tally.failures);
-    }
+    // Half the trials start from the uncompacted file, half go on from
+    // whatever the last kill left (a leftover TEMP file included).
+    allPassed &=
+        killAtRandom("compaction", {QStringLiteral("--child"), QStringLiteral("compact"), dir},
+                     [&](int i) {
+                         if (i % 2 == 0)
+                             fresh(original, database);
+                     },
+                     {{database, {kEntries}}});
+    allPassed &= killAtRandom(
+        "restore", {QStringLiteral("--child"), QStringLiteral("restore"), dir, saved},
+        [&](int) { fresh(original, database); }, {{database, {kEntries, kSavedEntries}}});
+    // The backup replaces an older backup of the same name; the database stays.
+    const QString target = QDir(dir).filePath(QStringLiteral("20240603_090000.sav"));
+    allPassed &=
+        killAtRandom("backup", {QStringLiteral("--child"), QStringLiteral("backup"), dir, target},
+                     [&](int i) {
+                         if (i < 0)
+                             fresh(original, database);
+                         fresh(saved, target);
+                     },
+                     {{database, {kEntries}}, {target, {kEntries, kSavedEntries}}});
     std::printf(allPassed ? "all trials passed\n" : "SOME TRIALS FAILED\n");
     return allPassed ? 0 : 1;
 }

@@ -1,0 +1,114 @@
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include "OnlineBackup.h"
+
+#include "Connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+
+namespace db {
+
+namespace {
+
+// The copy's own engine handle, closed when the scope ends.
+using HandleOwner = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
+
+QString engineMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK)
+        throw DbError(engineMessage(db));
+}
+
+} // namespace
+
+// A pragma takes no bound parameter; the statement for each size the
+// engine knows is written out, so that no number is pasted into SQL.
+const char* cipherPageSizePragma(int pageSize) {
+    switch (pageSize) {
+    case 512:
+        return "PRAGMA cipher_page_size = 512";
+    case 1024:
+        return "PRAGMA cipher_page_size = 1024";
+    case 2048:
+        return "PRAGMA cipher_page_size = 2048";
+    case 4096:
+        return "PRAGMA cipher_page_size = 4096";
+    case 8192:
+        return "PRAGMA cipher_page_size = 8192";
+    case 16384:
+        return "PRAGMA cipher_page_size = 16384";
+    case 32768:
+        return "PRAGMA cipher_page_size = 32768";
+    case 65536:
+        return "PRAGMA cipher_page_size = 65536";
+    default:
+        throw DbError(QStringLiteral("Unbekannte Seitengröße der Datenbank: %1").arg(pageSize));
+    }
+}
+
+namespace {} // namespace
+
+int cipherPageSize(Connection& connection) {
+    Recordset result = connection.query(QStringLiteral("PRAGMA cipher_page_size"));
+    const int size = result.isEmpty() ? 0 : result.field(0).value().toInt();
+    if (size <= 0)
+        throw DbError(QStringLiteral("Die Seitengröße der Datenbank ist nicht bekannt."));
+    return size;
+}
+
+int copyDatabaseTo(Connection& connection, const QString& target, const QString& password,
+                   const CopyProgress& progress) {
+    sqlite3* source = connection.raw();
+    if (!sqlite3_get_autocommit(source))
+        throw DbError(QStringLiteral("Die Datenbank wird gerade geschrieben."));
+    if (QFileInfo::exists(target))
+        throw DbError(QStringLiteral("Die Datei „%1“ ist bereits vorhanden.").arg(target));
+    const int pageSize = cipherPageSize(connection);
+    sqlite3* destination = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(target).constData(), &destination,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    HandleOwner owner(destination, &sqlite3_close_v2);
+    check(destination, opened);
+    const QByteArray key = password.toUtf8();
+    check(destination, sqlite3_key(destination, key.constData(), int(key.size())));
+    // The copy is worthless until it has been checked and renamed: a
+    // rollback journal would only double the writes, and the caller flushes
+    // the finished file once.
+    check(destination,
+          sqlite3_exec(destination, cipherPageSizePragma(pageSize), nullptr, nullptr, nullptr));
+    check(destination, sqlite3_exec(destination,
+                                    "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                                    "PRAGMA locking_mode = EXCLUSIVE",
+                                    nullptr, nullptr, nullptr));
+    sqlite3_backup* run = sqlite3_backup_init(destination, "main", source, "main");
+    if (!run)
+        throw DbError(engineMessage(destination));
+    std::unique_ptr<sqlite3_backup, decltype(&sqlite3_backup_finish)> running(
+        run, &sqlite3_backup_finish);
+    // Steps of a few megabytes keep a progress display moving.
+    const int pagesPerStep = std::max(1, 4 * 1024 * 1024 / pageSize);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_backup_step(run, pagesPerStep)) == SQLITE_OK) {
+        if (progress) {
+            const qint64 total = sqlite3_backup_pagecount(run);
+            progress((total - sqlite3_backup_remaining(run)) * pageSize, total * pageSize);
+        }
+    }
+    const qint64 total = qint64(sqlite3_backup_pagecount(run)) * pageSize;
+    const int finished = sqlite3_backup_finish(running.release());
+    if (rc != SQLITE_DONE || finished != SQLITE_OK)
+        throw DbError(engineMessage(destination));
+    check(destination, sqlite3_close(owner.release()));
+    if (progress)
+        progress(total, total);
+    return pageSize;
+}
+
+} // namespace db

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace db {
+
+class Connection;
+
+// Called between the steps of a copy with the bytes copied so far and the total.
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+
+// The encrypted page size of the database open on connection.
+int cipherPageSize(Connection& connection);
+
+// Copies the database open on connection into target through the engine's
+// online backup, never opening the connection's file by path: a descriptor
+// of it closed anywhere in the process would drop the process's exclusive
+// lock. The copy is what is committed, keyed with password and written with
+// the source's encrypted page size (the engine refuses a copy between page
+// sizes), which is returned. target must not exist; it is left incomplete
+// when this throws DbError, and is not flushed to the disk.
+int copyDatabaseTo(Connection& connection, const QString& target, const QString& password,
+                   const CopyProgress& progress = {});
+
+// The statement that sets a connection's encrypted page size before its
+// first read. Throws DbError for a size the engine does not know.
+const char* cipherPageSizePragma(int pageSize);
+
+} // namespace db
