@@ -3,6 +3,7 @@
 #include "OptionValues.h"
 
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "platform/UserDialogs.h"
 
@@ -94,14 +95,8 @@ void TF_Optionen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centreOverOwner();
+    centreOverOwner(this);
     guarded([&] { FormShow(); });
-}
-
-void TF_Optionen::centreOverOwner() {
-    if (QWidget* owner = parentWidget())
-        move(owner->window()->frameGeometry().center() -
-             QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
 void TF_Optionen::FormShow() {

@@ -42,7 +42,6 @@ protected:
 
 private:
     void buildWidgets();
-    void centreOverOwner();
 
     void FormShow();
     void btOKClick();

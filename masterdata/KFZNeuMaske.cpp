@@ -6,6 +6,7 @@
 #include "app/DBAccess.h"
 #include "app/ErrorReporter.h"
 #include "app/MaskedNumber.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "platform/Clock.h"

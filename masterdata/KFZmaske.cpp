@@ -7,6 +7,7 @@
 #include "app/ErrorReporter.h"
 #include "app/MaskedNumber.h"
 #include "app/ReadableWhenDisabled.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "platform/Clock.h"

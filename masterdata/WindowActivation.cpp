@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QScreen>
 #include <QWidget>
 
 namespace masterdata {
@@ -31,16 +30,6 @@ bool ActivationTracker::isActivation(const QEvent* event) {
         return false;
     }
     return true;
-}
-
-void centreOverOwner(QWidget* window) {
-    QRect area;
-    if (QWidget* owner = window->parentWidget())
-        area = owner->window()->frameGeometry();
-    else if (QScreen* screen = window->screen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        window->move(area.center() - window->rect().center());
 }
 
 } // namespace masterdata

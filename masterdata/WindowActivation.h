@@ -1,7 +1,6 @@
 #pragma once
 
 class QEvent;
-class QWidget;
 
 namespace masterdata {
 
@@ -15,9 +14,5 @@ public:
 private:
     bool m_leftForDialog = false;
 };
-
-// Moves the window to the centre of its owner (the main window), or of the
-// screen when it has none.
-void centreOverOwner(QWidget* window);
 
 } // namespace masterdata

@@ -3,6 +3,7 @@
 #include "masterdata/VehicleStore.h"
 
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ bool TF_vemo_Verbindung::event(QEvent* event) {
 void TF_vemo_Verbindung::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        masterdata::centreOverOwner(this);
+        centreOverOwner(this);
 }
 
 // Every activation shows the stored settings again.
