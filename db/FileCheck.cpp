@@ -3,6 +3,8 @@
 
 #include "FileCheck.h"
 
+#include "CipherPages.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,14 +35,12 @@ std::optional<QString> checkDatabaseFile(const QString& path, const QString& pas
     if (!QFileInfo(path).isFile())
         return QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(path);
     CheckHandle handle;
-    const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &handle.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const KeyedHandle keyed = openKeyed(path, SQLITE_OPEN_READONLY, password.toUtf8());
+    handle.db = keyed.db;
+    if (!keyed.opened)
         return QStringLiteral("Die Datei lässt sich nicht öffnen: %1")
             .arg(engineMessage(handle.db));
-    const QByteArray key = password.toUtf8();
-    sqlite3_key(handle.db, key.constData(), int(key.size()));
-    if (sqlite3_exec(handle.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
+    if (keyed.rc != SQLITE_OK) {
         // A wrong password fails on the first page; a damaged page of the
         // table list behind it is damage, not a question of the password.
         if (sqlite3_errcode(handle.db) == SQLITE_CORRUPT)

@@ -135,11 +135,8 @@ TEST_F(KompaktorTest, LeftoverTemporaryFileIsRemovedFirst) {
 
 TEST_F(KompaktorTest, RefusedWithTheEnginesMessageWhileTravioHoldsTheDatabase) {
     // Another program holds the file the way travio's connection does.
-    sqlite3* travio = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database()).constData(), &travio,
-                              SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    sqlite3_key(travio, "Lemk", 4);
+    sqlite3* travio = openKeyedFile(database(), SQLITE_OPEN_READWRITE, "Lemk");
+    ASSERT_NE(travio, nullptr);
     ASSERT_EQ(sqlite3_exec(travio,
                            "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT; "
                            "INSERT INTO T_KFZ (KZuFzg, AnfKM) VALUES ('B-XY 1, Kombi', 0)",
