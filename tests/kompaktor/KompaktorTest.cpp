@@ -1,6 +1,7 @@
 #include "kompaktor/KompaktorFenster.h"
 
 #include "app/global.h"
+#include "kompaktor/ApplicationSetup.h"
 #include "kompaktor/Compactor.h"
 #include "tests/support/DatabaseFile.h"
 #include "tests/support/WaitingCount.h"
@@ -9,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -131,6 +134,20 @@ TEST_F(KompaktorTest, LeftoverTemporaryFileIsRemovedFirst) {
     EXPECT_FALSE(QFile::exists(temp()));
     EXPECT_FALSE(QFile::exists(temp() + "-journal"));
     EXPECT_EQ(count("SELECT count(*) FROM T_KFZ"), 1);
+}
+
+TEST_F(KompaktorTest, WindowSystemGetsTheCaptionAlone) {
+    kompaktor::setUpApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Travio DB-Tool");
+    // On X11 Qt appends a display name that the program set to every title
+    // it hands the window system; one that was not set follows the name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Sonde");
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(displayName, "Sonde") << "a display name is set and appended to the window title";
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->title(), "Travio Datenbank-Komprimierung und Reparatur");
 }
 
 TEST_F(KompaktorTest, RefusedWithTheEnginesMessageWhileTravioHoldsTheDatabase) {
