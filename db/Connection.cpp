@@ -3,6 +3,7 @@
 
 #include "Connection.h"
 
+#include "CipherPages.h"
 #include "DateTimeText.h"
 #include "NameCollation.h"
 
@@ -14,12 +15,13 @@ namespace db {
 // An open engine handle; closed when the last connection lets go of it.
 class Handle {
 public:
-    Handle(sqlite3* db, QString path, QString password)
-        : db(db), path(std::move(path)), password(std::move(password)) {}
+    Handle(sqlite3* db, QString path, QString password, int pageSize)
+        : db(db), path(std::move(path)), password(std::move(password)), pageSize(pageSize) {}
     ~Handle() { sqlite3_close_v2(db); }
     sqlite3* db;
     QString path;
     QString password;
+    int pageSize; // of the file's encrypted pages, found when it was opened
 };
 
 namespace {
@@ -48,18 +50,14 @@ std::shared_ptr<Handle> openHandle(const QString& path, const QString& password,
     if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
         throw DbError(
             QStringLiteral("Die Datei '%1' ist leer und enthält keine Datenbank.").arg(path));
-    sqlite3* raw = nullptr;
-    const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    auto handle = std::make_shared<Handle>(raw, path, password);
-    if (rc != SQLITE_OK)
-        fail(raw);
-    registerNameCollation(raw);
-    const QByteArray key = password.toUtf8();
-    check(raw, sqlite3_key(raw, key.constData(), key.size()));
     // Reading the schema proves the password; a wrong one or a file that is
-    // no database fails here with the engine's message.
-    execRaw(raw, "SELECT count(*) FROM sqlite_master");
+    // no database fails with the engine's message.
+    const KeyedHandle keyed =
+        openKeyed(path, SQLITE_OPEN_READWRITE, password.toUtf8(), &registerNameCollation);
+    auto handle = std::make_shared<Handle>(keyed.db, path, password, keyed.pageSize);
+    if (keyed.rc != SQLITE_OK)
+        fail(keyed.db);
+    sqlite3* raw = keyed.db;
     // Pages are kept decrypted in the engine's cache. The default (2 MB) is
     // smaller than the index of a full card's waiting raw trips, which then
     // would be read and decrypted anew on every count; 32 MB hold it.
@@ -175,6 +173,10 @@ void Connection::open(const QString& path, const QString& password, Access acces
 
 QString Connection::path() const {
     return m_handle ? m_handle->path : QString();
+}
+
+int Connection::pageSize() const {
+    return m_handle ? m_handle->pageSize : 0;
 }
 
 sqlite3* Connection::raw() const {

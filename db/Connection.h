@@ -35,6 +35,10 @@ public:
     void open(const QString& path, const QString& password, Access access = Access::Exclusive);
     bool isOpen() const { return m_handle != nullptr; }
     QString path() const;
+    // The size of the file's encrypted pages: 4096, or 1024 for a file
+    // written before 4 KB pages; a copy made through the engine that is to
+    // match the file uses it. 0 when not open.
+    int pageSize() const;
 
     // Runs a statement and returns all its rows (a static cursor).
     Recordset query(const QString& sql, const Params& params = {});

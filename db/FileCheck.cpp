@@ -3,7 +3,7 @@
 
 #include "FileCheck.h"
 
-#include "OnlineBackup.h"
+#include "CipherPages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,14 +75,12 @@ std::optional<QString> checkDatabaseFile(const QString& path, const QString& pas
     if (QFileInfo(path).size() == 0)
         return QStringLiteral("Die Datei ist leer.");
     CheckHandle handle;
-    const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &handle.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const KeyedHandle keyed = openKeyed(path, SQLITE_OPEN_READONLY, password.toUtf8());
+    handle.db = keyed.db;
+    if (!keyed.opened)
         return withDetail(QStringLiteral("Die Datei lässt sich nicht öffnen."),
                           engineMessage(handle.db));
-    const QByteArray key = password.toUtf8();
-    sqlite3_key(handle.db, key.constData(), int(key.size()));
-    if (sqlite3_exec(handle.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
+    if (keyed.rc != SQLITE_OK) {
         // A wrong password fails on the first page; a damaged page of the
         // table list behind it is damage, not a question of the password.
         if (sqlite3_errcode(handle.db) == SQLITE_CORRUPT)
@@ -115,8 +113,7 @@ std::optional<QString> quickCheckCopy(const QString& path, const QString& passwo
     const QByteArray key = password.toUtf8();
     if (sqlite3_open_v2(file.constData(), &handle.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
         sqlite3_key(handle.db, key.constData(), int(key.size())) != SQLITE_OK ||
-        sqlite3_exec(handle.db, cipherPageSizePragma(pageSize), nullptr, nullptr, nullptr) !=
-            SQLITE_OK)
+        setPageSize(handle.db, pageSize) != SQLITE_OK)
         return withDetail(QStringLiteral("Die Datei lässt sich nicht öffnen."),
                           engineMessage(handle.db));
     return runCheck(handle.db, "PRAGMA quick_check(5)", tick);

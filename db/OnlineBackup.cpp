@@ -3,6 +3,7 @@
 
 #include "OnlineBackup.h"
 
+#include "CipherPages.h"
 #include "Connection.h"
 
 #include <QFile>
@@ -28,41 +29,6 @@ void check(sqlite3* db, int rc) {
 
 } // namespace
 
-// A pragma takes no bound parameter; the statement for each size the
-// engine knows is written out, so that no number is pasted into SQL.
-const char* cipherPageSizePragma(int pageSize) {
-    switch (pageSize) {
-    case 512:
-        return "PRAGMA cipher_page_size = 512";
-    case 1024:
-        return "PRAGMA cipher_page_size = 1024";
-    case 2048:
-        return "PRAGMA cipher_page_size = 2048";
-    case 4096:
-        return "PRAGMA cipher_page_size = 4096";
-    case 8192:
-        return "PRAGMA cipher_page_size = 8192";
-    case 16384:
-        return "PRAGMA cipher_page_size = 16384";
-    case 32768:
-        return "PRAGMA cipher_page_size = 32768";
-    case 65536:
-        return "PRAGMA cipher_page_size = 65536";
-    default:
-        throw DbError(QStringLiteral("Unbekannte Seitengröße der Datenbank: %1").arg(pageSize));
-    }
-}
-
-namespace {} // namespace
-
-int cipherPageSize(Connection& connection) {
-    Recordset result = connection.query(QStringLiteral("PRAGMA cipher_page_size"));
-    const int size = result.isEmpty() ? 0 : result.field(0).value().toInt();
-    if (size <= 0)
-        throw DbError(QStringLiteral("Die Seitengröße der Datenbank ist nicht bekannt."));
-    return size;
-}
-
 int copyDatabaseTo(Connection& connection, const QString& target, const QString& password,
                    const CopyProgress& progress) {
     sqlite3* source = connection.raw();
@@ -70,7 +36,7 @@ int copyDatabaseTo(Connection& connection, const QString& target, const QString&
         throw DbError(QStringLiteral("Die Datenbank wird gerade geschrieben."));
     if (QFileInfo::exists(target))
         throw DbError(QStringLiteral("Die Datei „%1“ ist bereits vorhanden.").arg(target));
-    const int pageSize = cipherPageSize(connection);
+    const int pageSize = connection.pageSize();
     sqlite3* destination = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(target).constData(), &destination,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -81,8 +47,7 @@ int copyDatabaseTo(Connection& connection, const QString& target, const QString&
     // The copy is worthless until it has been checked and renamed: a
     // rollback journal would only double the writes, and the caller flushes
     // the finished file once.
-    check(destination,
-          sqlite3_exec(destination, cipherPageSizePragma(pageSize), nullptr, nullptr, nullptr));
+    check(destination, setPageSize(destination, pageSize));
     check(destination, sqlite3_exec(destination,
                                     "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                                     "PRAGMA locking_mode = EXCLUSIVE",

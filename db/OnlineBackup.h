@@ -10,9 +10,6 @@ class Connection;
 // Called between the steps of a copy with the bytes copied so far and the total.
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
-// The encrypted page size of the database open on connection.
-int cipherPageSize(Connection& connection);
-
 // Copies the database open on connection into target through the engine's
 // online backup, never opening the connection's file by path: a descriptor
 // of it closed anywhere in the process would drop the process's exclusive
@@ -22,9 +19,5 @@ int cipherPageSize(Connection& connection);
 // when this throws DbError, and is not flushed to the disk.
 int copyDatabaseTo(Connection& connection, const QString& target, const QString& password,
                    const CopyProgress& progress = {});
-
-// The statement that sets a connection's encrypted page size before its
-// first read. Throws DbError for a size the engine does not know.
-const char* cipherPageSizePragma(int pageSize);
 
 } // namespace db

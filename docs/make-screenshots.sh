@@ -25,6 +25,7 @@ trap cleanup EXIT
 cp "$bin/travio.mdb" "$bin/travio-cf.dat" "$work/"
 sqlcipher "$work/travio.mdb" >/dev/null <<SQL
 PRAGMA key = '$password';
+PRAGMA cipher_page_size = 4096;
 INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES ('Anna Berger', 'Außendienst'), ('Jonas Keller', '');
 INSERT INTO T_Orte (Bezeichnung) VALUES ('Büro München'), ('Kunde Augsburg'), ('Lager Freising'), ('Wohnung');
 INSERT INTO T_Zweck (Bezeichnung) VALUES ('Kundenbesuch'), ('Warenlieferung'), ('Arbeitsweg');

@@ -1,5 +1,6 @@
 #include "Compactor.h"
 
+#include "db/CipherPages.h"
 #include "db/Connection.h"
 #include "db/FileCheck.h"
 #include "platform/SafeFile.h"
@@ -48,6 +49,10 @@ bool compactDatabase(const QString& database, const QString& password) {
                     .arg(temp, empty.errorString()));
         empty.close();
         source.exec(QStringLiteral("ATTACH DATABASE ? AS kompakt KEY ?"), {temp, password});
+        // The copy gets the page size of new files whatever the database has,
+        // so that one run converts a file written with 1 KB pages.
+        static_assert(db::kPageSize == 4096);
+        source.exec(QStringLiteral("PRAGMA kompakt.cipher_page_size = 4096"));
         // The copy is thrown away when anything fails; it needs no journal
         // of its own and is flushed once at the end.
         source.exec(QStringLiteral("PRAGMA kompakt.journal_mode=OFF"));

@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     }
     const std::string password = argv[3];
     char* error = nullptr;
+    // 4 KB pages, the size of every new file (see db/CipherPages.h).
     if (sqlite3_key(db, password.data(), int(password.size())) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, &error) != SQLITE_OK ||
         sqlite3_exec(db, ("BEGIN;" + script.str() + "COMMIT;").c_str(), nullptr, nullptr, &error) !=
             SQLITE_OK) {
         std::fprintf(stderr, "mkdb: %s\n", error ? error : sqlite3_errmsg(db));

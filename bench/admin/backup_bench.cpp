@@ -18,6 +18,7 @@
 #include "app/global.h"
 #include "bench/support/CachedDatabase.h"
 #include "bench/support/PageSize.h"
+#include "db/CipherPages.h"
 #include "db/Connection.h"
 #include "db/OnlineBackup.h"
 #include "kompaktor/Compactor.h"
@@ -83,8 +84,7 @@ sqlite3* openBare(const QString& file, int pageSize, int flags = SQLITE_OPEN_REA
     must(db, sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr), "open");
     const QByteArray key = kPassword.toUtf8();
     must(db, sqlite3_key(db, key.constData(), int(key.size())), "key");
-    must(db, sqlite3_exec(db, db::cipherPageSizePragma(pageSize), nullptr, nullptr, nullptr),
-         "page size");
+    must(db, db::setPageSize(db, pageSize), "page size");
     return db;
 }
 

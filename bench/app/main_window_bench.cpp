@@ -8,7 +8,8 @@
 //    bare SQLCipher C API on the same handle (target: at most 3 times that),
 //  - program start to the main window shown and loaded, the 3000 ms of the
 //    splash left out (target: at most 400 ms); the database is opened (key
-//    derivation) while the splash is up, and that time is printed as well.
+//    derivation) while the splash is up, and that time is printed as well,
+// each with 1 KB and with 4 KB encrypted pages side by side.
 // The time zone is set as the program sets it at its start. The filled
 // database is cached in the build tree; "--rebuild" makes it anew.
 
@@ -17,6 +18,7 @@
 #include "app/global.h"
 #include "bench/support/BareSql.h"
 #include "bench/support/CachedDatabase.h"
+#include "bench/support/PageSize.h"
 #include "db/Connection.h"
 #include "platform/Drives.h"
 #include "platform/TimeZone.h"
@@ -162,18 +164,23 @@ std::vector<bench::BareStatement> activationStatements(THauptform& window) {
     return bench::tracedBoundStatements(gConnection->raw(), [&] { window.FormActivate(); });
 }
 
-} // namespace
+struct Figures {
+    double firstStart = 0;
+    double start = 0;
+    double duringSplash = 0;
+    double startWithKey = 0;
+    double activation[3] = {};
+    double activationMax[3] = {};
+    double bare[3] = {};
+};
 
-int main(int argc, char** argv) {
-    platform::useProgramTimeZone();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
-    const QString cached = cachedDatabase(rebuild);
-
+// Every figure on a working copy of cached; false (with a message) when the
+// windows do not show what was filled. The statements and the plan are
+// printed when printDetails is set.
+bool measure(const QString& cached, bool printDetails, Figures& figures) {
     QTemporaryDir work;
     if (!bench::useWorkingCopy(cached, work))
-        return 1;
+        return false;
 
     platform::ScriptedDialogs dialogs;
     platform::FakeClock clock;
@@ -205,7 +212,7 @@ int main(int argc, char** argv) {
                 return loaded(program.mainWindow(), largest, QString::number(kWaiting[2]));
             })) {
             std::fprintf(stderr, "the main window did not load\n");
-            return 1;
+            return false;
         }
         const double total = bench::msOf(timer);
         const double splashWork = 3000.0 - benchClock.lastWaitMs;
@@ -213,26 +220,18 @@ int main(int argc, char** argv) {
         duringSplash.push_back(splashWork);
         starts.push_back(total - splashWork);
     }
-    std::printf("program start to main window loaded, splash time excluded: first %.1f ms, "
-                "median %.1f ms (%d starts; target <= 400 ms)\n",
-                starts.front(), bench::median(starts), kStarts);
-    std::printf("  opening the database while the splash is up (key derivation): median %.0f ms; "
-                "start with it: median %.1f ms\n",
-                bench::median(duringSplash), bench::median(withKeyDerivation));
+    figures.firstStart = starts.front();
+    figures.start = bench::median(starts);
+    figures.duringSplash = bench::median(duringSplash);
+    figures.startWithKey = bench::median(withKeyDerivation);
 
     THauptform window(dialogs, clock);
     window.show();
     const auto* vehicles = window.findChild<QComboBox*>(QStringLiteral("CbKFZ"));
     if (!QTest::qWaitFor([&] { return vehicles->count() == kVehicles; })) {
         std::fprintf(stderr, "the main window did not load\n");
-        return 1;
+        return false;
     }
-    std::printf("\nactivation (Reload with OpenDatabase, selector, details), %d runs each; "
-                "bare: the same statements through the SQLCipher C API on the same handle\n",
-                kActivations);
-    std::printf("%-22s %14s %10s %12s %8s\n", "waiting raw trips", "median ms", "max ms", "bare ms",
-                "ratio");
-    bool met = true;
     for (int v = 0; v < 3; ++v) {
         const QString name = cardVehicleName(kWaiting[v]);
         const int id = vehicleId(name);
@@ -241,7 +240,7 @@ int main(int argc, char** argv) {
         window.FormActivate();
         if (!loaded(window, name, QString::number(kWaiting[v]))) {
             std::fprintf(stderr, "activation did not show %s\n", qPrintable(name));
-            return 1;
+            return false;
         }
         const std::vector<bench::BareStatement> statements = activationStatements(window);
         std::vector<double> activations;
@@ -258,25 +257,69 @@ int main(int argc, char** argv) {
         }
         if (!loaded(window, name, QString::number(kWaiting[v]))) {
             std::fprintf(stderr, "activation did not show %s\n", qPrintable(name));
-            return 1;
+            return false;
         }
-        const double ratio = bench::median(activations) / bench::median(bare);
-        std::printf("%-22d %14.2f %10.2f %12.2f %8.2f\n", kWaiting[v], bench::median(activations),
-                    bench::maxOf(activations), bench::median(bare), ratio);
-        met = met && bench::median(activations) <= 15 && ratio <= 3;
-        if (v == 2) {
-            std::printf("  statements of one activation:\n");
+        figures.activation[v] = bench::median(activations);
+        figures.activationMax[v] = bench::maxOf(activations);
+        figures.bare[v] = bench::median(bare);
+        if (printDetails && v == 2) {
+            std::printf("statements of one activation:\n");
             for (const bench::BareStatement& statement : statements)
-                std::printf("    %s\n", qPrintable(statement.sql.simplified()));
-            printPlan(QStringLiteral("  plan of the waiting raw trips:"), WaitingRawTripCountSql(),
+                std::printf("  %s\n", qPrintable(statement.sql.simplified()));
+            printPlan(QStringLiteral("plan of the waiting raw trips:"), WaitingRawTripCountSql(),
                       {key});
         }
     }
-    std::printf("targets (activation <= 15 ms, <= 3 x bare): %s\n", met ? "met" : "NOT met");
-
     if (!dialogs.failures().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(dialogs.failures().join('\n')));
-        return 1;
+        return false;
     }
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::useProgramTimeZone();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
+    const QString cached = cachedDatabase(rebuild);
+
+    const std::vector<Figures> bySize = bench::measuredByPageSize<Figures>(cached, measure);
+    if (bySize.empty())
+        return 1;
+
+    std::printf("\nprogram start to main window loaded (%d starts), ms:\n", kStarts);
+    bench::printPageSizeHeading();
+    const auto row = bench::printByPageSize;
+    row("splash time excluded, first", bySize[0].firstStart, bySize[1].firstStart);
+    row("splash time excluded, median (target <= 400 ms)", bySize[0].start, bySize[1].start);
+    row("opening while the splash is up (key derivation)", bySize[0].duringSplash,
+        bySize[1].duringSplash);
+    row("start with it, median", bySize[0].startWithKey, bySize[1].startWithKey);
+
+    std::printf("\nactivation (Reload with OpenDatabase, selector, details), %d runs each, ms; "
+                "bare: the same statements through the SQLCipher C API on the same handle\n",
+                kActivations);
+    std::printf("%-18s %9s %9s %9s %7s %9s %9s %9s %7s\n", "waiting raw trips", "1 KB", "max",
+                "bare", "ratio", "4 KB", "max", "bare", "ratio");
+    bool met = true;
+    for (int v = 0; v < 3; ++v) {
+        std::printf("%-18d", kWaiting[v]);
+        for (const Figures& f : bySize) {
+            const double ratio = f.activation[v] / f.bare[v];
+            std::printf(" %9.2f %9.2f %9.2f %7.2f", f.activation[v], f.activationMax[v], f.bare[v],
+                        ratio);
+            met = met && f.activation[v] <= 15 && ratio <= 3;
+        }
+        std::printf("\n");
+    }
+    for (const Figures& f : bySize)
+        met = met && f.start <= 400;
+    std::printf("targets (start <= 400 ms, activation <= 15 ms, <= 3 x bare): %s\n",
+                met ? "met" : "NOT met");
     return 0;
 }

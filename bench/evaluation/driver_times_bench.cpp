@@ -2,14 +2,15 @@
 // and 20 drivers (about 50 000 entries each): view 1 (every driver) and
 // view 2 (one driver by days), each beside stepping the same statements
 // through the bare SQLCipher API on the same connection (target: at most 2
-// times the bare side). Uses the database that trip_list_bench builds and
-// caches; run that first.
+// times the bare side), with 1 KB and with 4 KB encrypted pages. Uses the
+// database that trip_list_bench builds and caches; run that first.
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
 #include "evaluation/DriverTimeTables.h"
 
 #include "app/global.h"
+#include "bench/support/PageSize.h"
 #include "db/Connection.h"
 #include "platform/TimeZone.h"
 
@@ -17,9 +18,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -65,7 +68,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-template <class Ours, class Bare> void compare(const char* name, Ours ours, Bare bare) {
+struct Figure {
+    double ours = 0;
+    double bare = 0;
+};
+
+template <class Ours, class Bare> Figure compare(Ours ours, Bare bare) {
     std::vector<double> ourTimes, bareTimes;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
@@ -76,25 +84,15 @@ template <class Ours, class Bare> void compare(const char* name, Ours ours, Bare
         ours();
         ourTimes.push_back(ms(timer));
     }
-    const double o = median(ourTimes), b = median(bareTimes);
-    std::printf("%s: median %.1f ms, bare SQLCipher %.1f ms, ratio %.2f (target <= 2)\n", name, o,
-                b, o / b);
+    return {median(ourTimes), median(bareTimes)};
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    platform::useProgramTimeZone();
-    QCoreApplication app(argc, argv);
-    const QString cached = QStringLiteral(TRAVIO_BENCH_CACHE_DIR) +
-                           QStringLiteral("/evaluation_50_20_2000_1000000.mdb");
+// Both views on a working copy of cached: figures of view 1 and view 2.
+std::vector<Figure> measure(const QString& cached) {
     QTemporaryDir work;
     const QString database = QDir(work.path()).filePath(kDatabaseFileName);
-    if (!QFile::copy(cached, database)) {
-        std::fprintf(stderr, "no cached logbook at %s: run trip_list_bench first\n",
-                     qPrintable(cached));
-        return 1;
-    }
+    if (!QFile::copy(cached, database))
+        throw std::runtime_error("cannot copy " + cached.toStdString());
     QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gWorkDir = work.path();
     OpenDatabase();
@@ -111,29 +109,64 @@ int main(int argc, char** argv) {
                                        {driver})
                                .field(0)
                                .asInt64();
-    std::printf("logbook: %lld entries of the measured driver\n", (long long)entries);
     bareStep(raw, kAllEntries); // warms the page cache
 
-    qint64 rows = 0;
-    compare(
-        "view 1, every driver",
+    std::vector<Figure> figures;
+    qint64 allRows = 0;
+    figures.push_back(compare(
         [&] {
-            rows = 0;
-            evaluation::allDriversTable(*gConnection, {}, [&](const QStringList&) { ++rows; });
+            allRows = 0;
+            evaluation::allDriversTable(*gConnection, {}, [&](const QStringList&) { ++allRows; });
         },
         [&] {
             bareStep(raw, kAllEntries);
             bareStep(raw, kDrivers);
-        });
-    std::printf("  rows: %lld\n", (long long)rows);
-    compare(
-        "view 2, one driver by days",
+        }));
+    qint64 dayRows = 0;
+    figures.push_back(compare(
         [&] {
-            rows = 0;
+            dayRows = 0;
             evaluation::driverDaysTable(*gConnection, driver, {},
-                                        [&](const QStringList&) { ++rows; });
+                                        [&](const QStringList&) { ++dayRows; });
         },
-        [&] { bareStep(raw, kDays, driver); });
-    std::printf("  rows: %lld\n", (long long)rows);
+        [&] { bareStep(raw, kDays, driver); }));
+    std::printf("%d-byte pages (%s): %lld entries of the measured driver, view 1 %lld rows, "
+                "view 2 %lld rows\n",
+                gConnection->pageSize(), qPrintable(QFileInfo(cached).fileName()),
+                (long long)entries, (long long)allRows, (long long)dayRows);
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::useProgramTimeZone();
+    QCoreApplication app(argc, argv);
+    const QString cached = QStringLiteral(TRAVIO_BENCH_CACHE_DIR) +
+                           QStringLiteral("/evaluation_50_20_2000_1000000.mdb");
+    if (!QFileInfo::exists(cached)) {
+        std::fprintf(stderr, "no cached logbook at %s: run trip_list_bench first\n",
+                     qPrintable(cached));
+        return 1;
+    }
+    std::vector<std::vector<Figure>> bySize;
+    for (const int pageSize : bench::kMeasuredPageSizes)
+        bySize.push_back(measure(bench::cachedWithPageSize(cached, pageSize)));
+
+    std::printf("\nmedians of %d runs, ms; bare: the same statements through the SQLCipher C "
+                "API on the same connection (target: ratio <= 2)\n",
+                kRuns);
+    std::printf("%-28s %10s %10s %7s %10s %10s %7s\n", "", "1 KB", "bare", "ratio", "4 KB", "bare",
+                "ratio");
+    const char* const names[] = {"view 1, every driver", "view 2, one driver by days"};
+    for (size_t view = 0; view < 2; ++view) {
+        std::printf("%-28s", names[view]);
+        for (const std::vector<Figure>& figures : bySize)
+            std::printf(" %10.1f %10.1f %7.2f", figures[view].ours, figures[view].bare,
+                        figures[view].ours / figures[view].bare);
+        std::printf("\n");
+    }
     return 0;
 }

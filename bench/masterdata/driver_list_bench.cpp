@@ -4,7 +4,8 @@
 //    target: at most 200 ms),
 //  - the same statement stepped through the bare SQLCipher C API on the same
 //    connection, and
-//  - the window's whole reload (list read plus grid filled).
+//  - the window's whole reload (list read plus grid filled),
+// with 1 KB and with 4 KB encrypted pages side by side.
 // The filled database is cached in the build tree; "--rebuild" makes it anew.
 
 #include "masterdata/DriverStore.h"
@@ -12,6 +13,7 @@
 
 #include "app/global.h"
 #include "bench/support/CachedDatabase.h"
+#include "bench/support/PageSize.h"
 #include "db/Connection.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -132,33 +134,39 @@ int bareStepping(sqlite3* handle, const QByteArray& sql) {
     return checksum >= 0 ? rows : -1;
 }
 
-} // namespace
+struct Figures {
+    double firstRead = 0;
+    double layer = 0;
+    double layerCpu = 0;
+    double bare = 0;
+    double bareCpu = 0;
+    double warm = 0;
+    double warmCpu = 0;
+    double reload = 0;
+};
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", "Europe/Berlin");
-    QApplication app(argc, argv);
-    const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
-    const QString cached = cachedDatabase(rebuild);
-
+// Every figure on a working copy of cached; false (with a message) when the
+// list is not what was filled.
+bool measure(const QString& cached, bool printPlan, Figures& figures) {
     QTemporaryDir work;
     if (!bench::useWorkingCopy(cached, work))
-        return 1;
+        return false;
     gWorkDir = work.path();
     gDatabasePresent = true;
     OpenDatabase();
 
-    std::printf("plan of the driver list:\n");
-    db::Recordset plan =
-        gConnection->query(QStringLiteral("EXPLAIN QUERY PLAN ") + masterdata::driverListSql());
-    for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-        std::printf("  %s\n", qPrintable(plan["detail"].asString()));
+    if (printPlan) {
+        std::printf("plan of the driver list:\n");
+        db::Recordset plan =
+            gConnection->query(QStringLiteral("EXPLAIN QUERY PLAN ") + masterdata::driverListSql());
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            std::printf("  %s\n", qPrintable(plan["detail"].asString()));
+    }
 
     std::vector<double> layer;
     std::vector<double> layerCpu;
     std::vector<double> bare;
     std::vector<double> bareCpu;
-    double firstRead = 0;
     size_t rows = 0;
     long long entries = 0;
     const QByteArray sql = masterdata::driverListSql().toUtf8();
@@ -170,7 +178,7 @@ int main(int argc, char** argv) {
         layer.push_back(ms(timer));
         layerCpu.push_back(cpuMs() - cpu);
         if (run == 0) {
-            firstRead = layer.back();
+            figures.firstRead = layer.back();
             rows = list.size();
             for (const masterdata::DriverRow& row : list)
                 entries += row.tripCount;
@@ -182,21 +190,17 @@ int main(int argc, char** argv) {
         bareCpu.push_back(cpuMs() - cpu);
         if (bareRows != int(rows)) {
             std::fprintf(stderr, "the bare statement returned %d rows\n", bareRows);
-            return 1;
+            return false;
         }
     }
     if (rows != size_t(kDrivers) + 1 || entries != kLogbookEntries) {
         std::fprintf(stderr, "the list holds %zu drivers with %lld entries\n", rows, entries);
-        return 1;
+        return false;
     }
-    std::printf("driver list, %d drivers over %d logbook entries (%d runs):\n", kDrivers,
-                kLogbookEntries, kRuns);
-    std::printf("  database layer:       first %.1f ms, median %.1f ms, processor time median "
-                "%.1f ms (target <= 200 ms)\n",
-                firstRead, median(layer), median(layerCpu));
-    std::printf("  bare SQLCipher C API: median %.1f ms, processor time median %.1f ms (same "
-                "statement, same connection)\n",
-                median(bare), median(bareCpu));
+    figures.layer = median(layer);
+    figures.layerCpu = median(layerCpu);
+    figures.bare = median(bare);
+    figures.bareCpu = median(bareCpu);
 
     // The engine's page cache holds 2 MB by default, so every read decrypts
     // the index pages again; with room for them only the stepping is left.
@@ -212,9 +216,8 @@ int main(int argc, char** argv) {
         warmCpu.push_back(cpuMs() - cpu);
     }
     gConnection->exec(QStringLiteral("PRAGMA cache_size = -2000"));
-    std::printf("  database layer with a 32 MB page cache: median %.1f ms, processor time median "
-                "%.1f ms\n",
-                median(warm), median(warmCpu));
+    figures.warm = median(warm);
+    figures.warmCpu = median(warmCpu);
 
     platform::ScriptedDialogs dialogs;
     TF_Fahrer window(dialogs);
@@ -227,8 +230,40 @@ int main(int argc, char** argv) {
     }
     if (window.SGFahrer->rowCount() != kDrivers + 1) {
         std::fprintf(stderr, "the window lists %d drivers\n", window.SGFahrer->rowCount());
-        return 1;
+        return false;
     }
-    std::printf("  window reload (list read and grid filled): median %.1f ms\n", median(reloads));
+    figures.reload = median(reloads);
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Europe/Berlin");
+    QApplication app(argc, argv);
+    const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
+    const QString cached = cachedDatabase(rebuild);
+
+    const std::vector<Figures> bySize = bench::measuredByPageSize<Figures>(cached, measure);
+    if (bySize.empty())
+        return 1;
+    const Figures& small = bySize[0];
+    const Figures& large = bySize[1];
+    std::printf("driver list, %d drivers over %d logbook entries (%d runs), ms; bare: the same "
+                "statement through the SQLCipher C API on the same connection\n",
+                kDrivers, kLogbookEntries, kRuns);
+    bench::printPageSizeHeading();
+    const auto row = bench::printByPageSize;
+    row("database layer, first read", small.firstRead, large.firstRead);
+    row("database layer, median (target <= 200 ms)", small.layer, large.layer);
+    row("  processor time, median", small.layerCpu, large.layerCpu);
+    row("bare SQLCipher C API, median", small.bare, large.bare);
+    row("  processor time, median", small.bareCpu, large.bareCpu);
+    row("database layer with a 32 MB page cache, median", small.warm, large.warm);
+    row("  processor time, median", small.warmCpu, large.warmCpu);
+    row("window reload (list read, grid filled), median", small.reload, large.reload);
     return 0;
 }

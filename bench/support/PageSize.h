@@ -14,9 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace bench {
+
+// The page sizes the benchmarks of the largest logbook print side by side:
+// files written before 4 KB pages, and new files.
+inline constexpr int kMeasuredPageSizes[] = {1024, 4096};
 
 namespace detail {
 
@@ -134,6 +141,31 @@ inline QString cachedWithPageSize(const QString& cached, int pageSize) {
     if (!QFile::rename(building, target))
         throw std::runtime_error("cannot move the copy to " + target.toStdString());
     return target;
+}
+
+// The figures of measure, run on the copy of cached with each measured page
+// size in turn (first is set for the first run); empty when a run fails.
+template <class Figures>
+std::vector<Figures>
+measuredByPageSize(const QString& cached,
+                   const std::function<bool(const QString& copy, bool first, Figures&)>& measure) {
+    std::vector<Figures> bySize;
+    for (const int pageSize : kMeasuredPageSizes) {
+        Figures figures;
+        if (!measure(cachedWithPageSize(cached, pageSize), bySize.empty(), figures))
+            return {};
+        bySize.push_back(figures);
+    }
+    return bySize;
+}
+
+// One line of a table of figures with 1 KB and with 4 KB pages.
+inline void printByPageSize(const char* name, double small, double large) {
+    std::printf("%-52s %10.1f %10.1f\n", name, small, large);
+}
+
+inline void printPageSizeHeading() {
+    std::printf("%-52s %10s %10s\n", "", "1 KB", "4 KB");
 }
 
 } // namespace bench

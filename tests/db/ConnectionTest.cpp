@@ -4,6 +4,7 @@
 #include "app/global.h"
 #include "db/Connection.h"
 #include "db/DateTimeText.h"
+#include "tests/support/DatabaseFile.h"
 #include "tests/support/WorkDir.h"
 
 #include <QFile>
@@ -18,10 +19,9 @@ class ConnectionTest : public WorkDirTest {};
 
 // Opens the file through the engine directly, as a second program would.
 int foreignOpenAndRead(const QString& file, const QString& password) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const QByteArray key = password.toUtf8();
-    sqlite3_key(db, key.constData(), key.size());
+    sqlite3* db = openKeyedFile(file, SQLITE_OPEN_READWRITE, password);
+    if (!db)
+        return SQLITE_CANTOPEN;
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM T_KFZ", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc;

@@ -3,6 +3,7 @@
 
 #include "app/global.h"
 #include "db/NameCollation.h"
+#include "tests/support/DatabaseFile.h"
 #include "tests/support/WorkDir.h"
 
 #include <QStringList>
@@ -124,11 +125,8 @@ TEST_F(NameCollationDbTest, TheFileStaysReadableWithoutTheCollation) {
     ASSERT_GE(tables.size(), 12);
     gConnection = std::make_shared<db::Connection>();
     db::Connection::dropSharedHandle();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path(kDatabaseFileName).toUtf8().constData(), &raw,
-                              SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_key(raw, "Lemk", 4);
+    sqlite3* raw = openKeyedFile(path(kDatabaseFileName), SQLITE_OPEN_READONLY, "Lemk");
+    ASSERT_NE(raw, nullptr);
     for (const QString& table : tables) {
         const QByteArray sql = ("SELECT * FROM \"" + table + "\" ORDER BY 1").toUtf8();
         EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)

@@ -29,7 +29,7 @@ TEST_F(OnlineBackupTest, CopiesTheOpenDatabaseThroughItsConnectionAndKeepsTheLoc
                            [&](qint64 done, qint64 total) { steps.emplace_back(done, total); });
     // A byte copy by path would have let the second process in here.
     EXPECT_TRUE(secondprocess::isLockedForOthers(database));
-    EXPECT_EQ(pageSize, db::cipherPageSize(*gConnection));
+    EXPECT_EQ(pageSize, gConnection->pageSize());
 
     EXPECT_EQ(countIn(copy(), "SELECT count(*) FROM T_Orte WHERE Bezeichnung = 'Gänsemarkt'"), 1);
     EXPECT_EQ(countIn(copy(), "SELECT count(*) FROM T_vemo"), rowCount("T_vemo"));

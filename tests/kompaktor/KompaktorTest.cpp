@@ -1,6 +1,7 @@
 #include "kompaktor/KompaktorFenster.h"
 
 #include "app/global.h"
+#include "kompaktor/ApplicationSetup.h"
 #include "kompaktor/Compactor.h"
 #include "tests/support/DatabaseFile.h"
 #include "tests/support/WaitingCount.h"
@@ -9,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -133,13 +136,24 @@ TEST_F(KompaktorTest, LeftoverTemporaryFileIsRemovedFirst) {
     EXPECT_EQ(count("SELECT count(*) FROM T_KFZ"), 1);
 }
 
+TEST_F(KompaktorTest, WindowSystemGetsTheCaptionAlone) {
+    kompaktor::setUpApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Travio DB-Tool");
+    // On X11 Qt appends a display name that the program set to every title
+    // it hands the window system; one that was not set follows the name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Sonde");
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(displayName, "Sonde") << "a display name is set and appended to the window title";
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->title(), "Travio Datenbank-Komprimierung und Reparatur");
+}
+
 TEST_F(KompaktorTest, RefusedWithTheEnginesMessageWhileTravioHoldsTheDatabase) {
     // Another program holds the file the way travio's connection does.
-    sqlite3* travio = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database()).constData(), &travio,
-                              SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    sqlite3_key(travio, "Lemk", 4);
+    sqlite3* travio = openKeyedFile(database(), SQLITE_OPEN_READWRITE, "Lemk");
+    ASSERT_NE(travio, nullptr);
     ASSERT_EQ(sqlite3_exec(travio,
                            "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT; "
                            "INSERT INTO T_KFZ (KZuFzg, AnfKM) VALUES ('B-XY 1, Kombi', 0)",
