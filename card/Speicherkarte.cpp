@@ -4,6 +4,7 @@
 #include "CardReset.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QDir>
 #include <QEvent>
@@ -109,6 +110,7 @@ void TF_Speicherkarte::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    platform::centreOverOwner(this);
     guarded([&] {
         m_builtOnShow = true;
         FormActivate();

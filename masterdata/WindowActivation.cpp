@@ -1,5 +1,7 @@
 #include "WindowActivation.h"
 
+#include "platform/widgets/WindowPlacement.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -34,13 +36,7 @@ bool ActivationTracker::isActivation(const QEvent* event) {
 }
 
 void centreOverOwner(QWidget* window) {
-    QRect area;
-    if (QWidget* owner = window->parentWidget())
-        area = owner->window()->frameGeometry();
-    else if (QScreen* screen = window->screen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        window->move(area.center() - window->rect().center());
+    platform::centreOverOwner(window);
 }
 
 } // namespace masterdata
