@@ -537,6 +537,9 @@ void THauptform::BtOKClick() {
 
 void THauptform::setHint(const QString& text) {
     Mhinweis->setText(text);
+    // Assistive technology reads the label's name "Hinweis", and the hint
+    // itself only as its description.
+    Mhinweis->setAccessibleDescription(text);
     const int extra = std::max(0, Mhinweis->heightForWidth(kHintArea.width()) - kHintArea.height());
     Mhinweis->resize(kHintArea.width(), kHintArea.height() + extra);
     BtOK->move(BtOK->x(), kOkTop + extra);
@@ -634,8 +637,9 @@ void THauptform::Inhalt1Click() {
                           platform::Icon::Warning);
 }
 
+// The guide has no index of its own: its contents lead to every topic.
 void THauptform::Stichwort1Click() {
-    m_dialogs.message(kNoHelp, platform::Icon::Information);
+    Inhalt1Click();
 }
 
 void THauptform::ber1Click() {

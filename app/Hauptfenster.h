@@ -30,7 +30,7 @@ public:
 
     // The windows opened from here; a null one disables its entries.
     void setTargets(const MainWindowTargets& targets);
-    // Where "Inhalt" finds the user guide and how it opens it.
+    // Where "Inhalt" and "Stichwort" find the user guide and how they open it.
     void setHelpBrowser(HelpBrowser browser);
 
 public Q_SLOTS:

@@ -111,6 +111,15 @@ int UnstoredTripCount(const std::vector<CardRecord>& records) {
     return unstored;
 }
 
+QString UnstoredTripsText(int count) {
+    if (count == 1)
+        return QStringLiteral("Auf der Speicherkarte ist noch eine Fahrt, die nicht in die "
+                              "Datenbank übernommen wurde.");
+    return QStringLiteral("Auf der Speicherkarte sind noch %1 Fahrten, die nicht in die "
+                          "Datenbank übernommen wurden.")
+        .arg(count);
+}
+
 CardReset::CardReset(platform::UserDialogs& dialogs, platform::RemovableDrives& drives,
                      QString templatePath)
     : m_dialogs(dialogs), m_drives(drives), m_templatePath(std::move(templatePath)) {}
@@ -150,7 +159,7 @@ CardReset::Outcome CardReset::run() {
                               platform::Icon::Warning);
             continue;
         }
-        if (!m_dialogs.question(foundQuestion(drive.name())))
+        if (!m_dialogs.confirm(foundQuestion(drive.name())))
             continue; // the search goes on with the next drive
         Outcome stop = Outcome::Cancelled;
         if (!mayErase(drive, stop))
@@ -199,12 +208,9 @@ bool CardReset::mayErase(const platform::RemovableDrive& drive, Outcome& stop) {
     const int unstored = UnstoredTripCount(records);
     if (unstored == 0)
         return true;
-    const QString count =
-        unstored == 1 ? QStringLiteral("eine Fahrt") : QString::number(unstored) + " Fahrten";
-    if (m_dialogs.question(
-            QStringLiteral("Auf der Speicherkarte sind noch ") + count +
-            QStringLiteral(", die nicht in die Datenbank übernommen wurden.\n\nWollen Sie sie "
-                           "zuerst einlesen? Die Karte wird dann nicht zurückgesetzt."))) {
+    if (m_dialogs.question(UnstoredTripsText(unstored) +
+                           QStringLiteral("\n\nWollen Sie sie zuerst einlesen? Die Karte wird "
+                                          "dann nicht zurückgesetzt."))) {
         stop = Outcome::ImportFirst;
         return false;
     }

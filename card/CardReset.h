@@ -26,6 +26,9 @@ inline const QString kCardFileName = QStringLiteral("daten.txt");
 // number has the same start time and start reading.
 int UnstoredTripCount(const std::vector<CardRecord>& records);
 
+// Tells that `count` (at least 1) trips of the card are not in the database.
+QString UnstoredTripsText(int count);
+
 class CardReset {
 public:
     enum class Outcome {

@@ -45,6 +45,12 @@ bool ImportBusy::DialogsAbove::question(const QString& text, const QString& titl
     return m_dialogs.question(text, title, icon, defaultNo);
 }
 
+bool ImportBusy::DialogsAbove::confirm(const QString& text, const QString& title,
+                                       platform::Icon icon) {
+    putAside();
+    return m_dialogs.confirm(text, title, icon);
+}
+
 std::optional<QString> ImportBusy::DialogsAbove::inputText(const QString& title,
                                                            const QString& prompt,
                                                            const QString& defaultText) {

@@ -43,6 +43,7 @@ private:
         void message(const QString& text, platform::Icon icon, const QString& title) override;
         bool question(const QString& text, const QString& title, platform::Icon icon,
                       bool defaultNo) override;
+        bool confirm(const QString& text, const QString& title, platform::Icon icon) override;
         std::optional<QString> inputText(const QString& title, const QString& prompt,
                                          const QString& defaultText) override;
         QString openFileName(const QString& title, const QString& startPath,

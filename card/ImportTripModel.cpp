@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QStringList>
 
 namespace card {
 
@@ -11,6 +12,11 @@ namespace {
 
 const char* const kHeaders[] = {"Startzeit", "Start-km", "Zielzeit", "Ziel-km",   "KFZ-ID", "CF",
                                 "Art",       "Ort",      "Grund",    "Kategorie", ""};
+
+// The vehicle key, place, reason and category: texts of any length.
+bool isCardTextColumn(int column) {
+    return column == 4 || (column >= 7 && column <= 9);
+}
 
 } // namespace
 
@@ -88,10 +94,17 @@ QVariant ImportTripModel::data(const QModelIndex& index, int role) const {
         return cellText(trip, index.column());
     if (role == Qt::BackgroundRole && index.column() == kRatingColumn && m_rated)
         return QBrush(trip.rejected ? rejectedColor() : acceptedColor());
+    if (role != Qt::ToolTipRole)
+        return {};
+    // A card text may be cut to fit the list: its tooltip shows it whole.
     // What the rating found shows over the whole row.
-    if (role == Qt::ToolTipRole && m_rated && trip.findings != 0)
-        return FindingsText(trip.findings);
-    return {};
+    QStringList tip;
+    if (isCardTextColumn(index.column()))
+        tip << cellText(trip, index.column());
+    if (m_rated && trip.findings != 0)
+        tip << FindingsText(trip.findings);
+    tip.removeAll(QString());
+    return tip.isEmpty() ? QVariant() : QVariant(tip.join(QStringLiteral("\n\n")));
 }
 
 QVariant ImportTripModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,6 +3,7 @@
 #include "CardOverview.h"
 #include "CardReset.h"
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 
 #include <QDir>
@@ -109,6 +110,7 @@ void TF_Speicherkarte::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    centreOverOwner(this);
     guarded([&] {
         m_builtOnShow = true;
         FormActivate();

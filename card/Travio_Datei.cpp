@@ -4,6 +4,7 @@
 #include "CardPathSetting.h"
 #include "ImportStore.h"
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "platform/Drives.h"
 #include "platform/UserDialogs.h"
@@ -184,11 +185,8 @@ void TF_Travio_Datei::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return; // restored from the task bar: keep what is shown
-    guarded([&] {
-        if (QWidget* owner = parentWidget())
-            move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-        FormActivate();
-    });
+    centreOverOwner(this);
+    guarded([&] { FormActivate(); });
 }
 
 void TF_Travio_Datei::FormActivate() {
@@ -229,6 +227,13 @@ void TF_Travio_Datei::BtOKClick() {
     }
     showCardLists(lists);
     loadDatabaseLists();
+    // "<--" takes the chosen database name into the chosen card entry: both
+    // start at their first row, so that it works before any row is clicked.
+    for (const ListPage& page : m_pages) {
+        page.cardList->setCurrentCell(0, 0);
+        if (page.databaseList->rowCount() > 0)
+            page.databaseList->setCurrentCell(0, 0);
+    }
 
     // A card whose identifier cannot be read gets no driver here: keeping
     // the identifier of the previous card would assign the driver to it.
@@ -259,8 +264,9 @@ bool TF_Travio_Datei::FahrerLesen(const QString& cardId) {
         CBFahrer->setEnabled(false); // the card's driver is fixed
         return true;
     }
-    db::Recordset drivers = gConnection->query(QStringLiteral(
-        "SELECT Bezeichnung FROM T_Fahrer ORDER BY Bezeichnung COLLATE NOCASE, Bezeichnung"));
+    db::Recordset drivers =
+        gConnection->query(QStringLiteral("SELECT Bezeichnung FROM T_Fahrer ORDER BY Bezeichnung "
+                                          "COLLATE GERMAN_NOCASE, Bezeichnung"));
     for (drivers.moveFirst(); !drivers.eof(); drivers.moveNext())
         CBFahrer->addItem(drivers["Bezeichnung"].asString());
     CBFahrer->setCurrentIndex(-1);
@@ -291,9 +297,10 @@ card::CardLists TF_Travio_Datei::cardLists() const {
 
 void TF_Travio_Datei::loadDatabaseLists() {
     static const char* const kStatements[3] = {
-        "SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE NOCASE, Bezeichnung",
-        "SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE NOCASE, Bezeichnung",
-        "SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE NOCASE, Bezeichnung",
+        "SELECT Bezeichnung FROM T_Orte ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung",
+        "SELECT Bezeichnung FROM T_Zweck ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, Bezeichnung",
+        "SELECT Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung COLLATE GERMAN_NOCASE, "
+        "Bezeichnung",
     };
     for (std::size_t p = 0; p < m_pages.size(); ++p) {
         db::Recordset names = gConnection->query(QString::fromLatin1(kStatements[p]));

@@ -2,6 +2,7 @@
 
 #include "CardFile.h"
 #include "CardPathSetting.h"
+#include "ColumnFit.h"
 #include "ImportBusy.h"
 #include "ImportCardRead.h"
 #include "ImportMarkModel.h"
@@ -10,6 +11,7 @@
 #include "ImportVehicles.h"
 #include "Plausibility.h"
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "platform/Clock.h"
 #include "platform/Drives.h"
@@ -113,12 +115,25 @@ QTableView* listView(QWidget* parent, const QString& name, QAbstractItemModel* m
 }
 
 // Columns whose texts come from the card (vehicle key, places, reasons) grow
-// to what the rows in view need; the designed width stays the least.
-void widenColumnsToContent(QTableView* view, const int* widths, int columns) {
+// to what the rows in view need, as far as the list has room: the last
+// column, the rating, always stays in view. Longer texts end in "…" and show
+// whole in their tooltip.
+void widenColumnsToContent(QTableView* view, const int* widths, const char* const* samples,
+                           int columns) {
+    setColumnWidths(view, widths, samples, columns);
     const QAbstractItemView* asItemView = view; // where the content hint is public
+    std::vector<int> least;
+    std::vector<int> wanted;
+    for (int c = 0; c < columns; ++c) {
+        least.push_back(view->columnWidth(c));
+        wanted.push_back(std::max(least.back(), asItemView->sizeHintForColumn(c)));
+    }
+    const std::vector<int> fitted =
+        card::FitColumnWidths(least, wanted,
+                              view->width() - 2 * view->frameWidth() -
+                                  view->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     for (int c = 0; c < columns; ++c)
-        view->setColumnWidth(
-            c, std::max({widths[c], view->columnWidth(c), asItemView->sizeHintForColumn(c)}));
+        view->setColumnWidth(c, fitted[std::size_t(c)]);
 }
 
 } // namespace
@@ -245,8 +260,7 @@ void TF_TR_V_OK::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return; // restored from the task bar: keep what is shown
-    if (QWidget* owner = parentWidget())
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOverOwner(this);
     guarded([this] { FormActivate(); });
 }
 
@@ -388,8 +402,10 @@ void TF_TR_V_OK::rateTrips() {
                               QString::number(row),
                           platform::Icon::Error);
     m_tripModel->setRated(true);
-    widenColumnsToContent(StringGrid1, kTripColumnWidths, int(std::size(kTripColumnWidths)));
-    widenColumnsToContent(SGMerkPunkte, kMarkColumnWidths, int(std::size(kMarkColumnWidths)));
+    widenColumnsToContent(StringGrid1, kTripColumnWidths, kTripSamples,
+                          int(std::size(kTripColumnWidths)));
+    widenColumnsToContent(SGMerkPunkte, kMarkColumnWidths, kMarkSamples,
+                          int(std::size(kMarkColumnWidths)));
 }
 
 void TF_TR_V_OK::StringGrid1DblClick(const QModelIndex& index) {

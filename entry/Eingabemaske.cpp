@@ -498,6 +498,20 @@ void TF_Eingabe::comboExit(QComboBox* box) {
         box->setEditText(text);
 }
 
+// A name box that loses the focus while it stands on another item than its
+// text names takes that item as chosen by the user (QComboBox reports it as
+// activated), so that merely passing the box would count as a change. The box
+// is put on the item of its text first; a typed text of no item stays as it
+// is.
+void TF_Eingabe::selectItemOfText(QComboBox* box) {
+    const int item =
+        box->findText(box->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (item < 0)
+        return;
+    if (box->currentIndex() != item)
+        box->setCurrentIndex(item);
+}
+
 void TF_Eingabe::timeFieldChange(QLineEdit* field) {
     if (timeComplete(field))
         focusNextChild();
@@ -556,19 +570,21 @@ bool TF_Eingabe::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || FRefocusing || !isExitReason(reason) || !widget->isEnabled() || !isVisible())
-            break;
-        const QScopedValueRollback rewriting(FRewritingOnExit, true);
-        guarded([&] {
-            if (watched == EAbfahrt || watched == EAnkunft)
-                timeFieldExit(static_cast<QLineEdit*>(watched));
-            else if (watched == EkmStand)
-                EkmStandExit();
-            else if (watched == Ekm)
-                EkmExit();
-            else if (auto* box = qobject_cast<QComboBox*>(watched))
-                comboExit(box);
-        });
+        if (widget && !FRefocusing && isExitReason(reason) && widget->isEnabled() && isVisible()) {
+            const QScopedValueRollback rewriting(FRewritingOnExit, true);
+            guarded([&] {
+                if (watched == EAbfahrt || watched == EAnkunft)
+                    timeFieldExit(static_cast<QLineEdit*>(watched));
+                else if (watched == EkmStand)
+                    EkmStandExit();
+                else if (watched == Ekm)
+                    EkmExit();
+                else if (auto* box = qobject_cast<QComboBox*>(watched))
+                    comboExit(box);
+            });
+        }
+        if (auto* box = qobject_cast<QComboBox*>(watched))
+            selectItemOfText(box);
         break;
     }
     case QEvent::MouseButtonRelease:

@@ -86,6 +86,7 @@ private:
     void RGFahrtartClick();
     void comboChange(QComboBox* box);
     void comboExit(QComboBox* box);
+    void selectItemOfText(QComboBox* box);
     void timeFieldChange(QLineEdit* field);
     void timeFieldExit(QLineEdit* field);
     void EkmStandExit();

@@ -22,6 +22,10 @@ public:
     // A Yes/No question; true for Yes. defaultNo makes No the default button.
     virtual bool question(const QString& text, const QString& title = QString(),
                           Icon icon = Icon::Question, bool defaultNo = false) = 0;
+    // A question answered with OK or Abbrechen, for a step the user may skip;
+    // true for OK.
+    virtual bool confirm(const QString& text, const QString& title = QString(),
+                         Icon icon = Icon::Question) = 0;
     // An input box; nullopt when the user cancels.
     virtual std::optional<QString> inputText(const QString& title, const QString& prompt,
                                              const QString& defaultText = QString()) = 0;

@@ -54,12 +54,30 @@ std::unique_ptr<QMessageBox> QtUserDialogs::questionBox(const QString& text, con
     return box;
 }
 
+std::unique_ptr<QMessageBox> QtUserDialogs::confirmBox(const QString& text, const QString& title,
+                                                       Icon icon) {
+    auto box = std::make_unique<QMessageBox>(toQt(icon), titleOr(title), QString(),
+                                             QMessageBox::Ok | QMessageBox::Cancel,
+                                             QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 void QtUserDialogs::message(const QString& text, Icon icon, const QString& title) {
     messageBox(text, icon, title)->exec();
 }
 
 bool QtUserDialogs::question(const QString& text, const QString& title, Icon icon, bool defaultNo) {
     return questionBox(text, title, icon, defaultNo)->exec() == QMessageBox::Yes;
+}
+
+bool QtUserDialogs::confirm(const QString& text, const QString& title, Icon icon) {
+    return confirmBox(text, title, icon)->exec() == QMessageBox::Ok;
 }
 
 std::optional<QString> QtUserDialogs::inputText(const QString& title, const QString& prompt,

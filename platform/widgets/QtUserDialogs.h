@@ -18,9 +18,12 @@ public:
                                                    const QString& title);
     static std::unique_ptr<QMessageBox> questionBox(const QString& text, const QString& title,
                                                     Icon icon, bool defaultNo);
+    static std::unique_ptr<QMessageBox> confirmBox(const QString& text, const QString& title,
+                                                   Icon icon);
 
     void message(const QString& text, Icon icon, const QString& title) override;
     bool question(const QString& text, const QString& title, Icon icon, bool defaultNo) override;
+    bool confirm(const QString& text, const QString& title, Icon icon) override;
     std::optional<QString> inputText(const QString& title, const QString& prompt,
                                      const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& startPath,

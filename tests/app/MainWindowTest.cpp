@@ -3,6 +3,7 @@
 
 #include "MainWindowTestFixture.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,11 @@ TEST_F(MainWindowTest, AssistantRunsTheChosenTask) {
     for (const Case& c : cases) {
         clickOption(c.button);
         EXPECT_TRUE(ui.Mhinweis->text().startsWith(c.hintStart));
+        // Assistive technology gets the label's name and the hint itself.
+        QAccessibleInterface* hint = QAccessible::queryAccessibleInterface(ui.Mhinweis);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->text(QAccessible::Name), "Hinweis");
+        EXPECT_EQ(hint->text(QAccessible::Description), ui.Mhinweis->text());
         QTest::mouseClick(ui.BtOK, Qt::LeftButton);
         EXPECT_TRUE(c.target->isVisible()) << c.hintStart.toStdString();
         c.target->hide();
@@ -625,9 +631,9 @@ TEST_F(MainWindowTest, EveryHintIsReadableInFullAlsoAtALargerFont) {
     QApplication::setFont(original);
 }
 
-// "Inhalt" opens the user guide in the browser; without a guide, or when the
-// browser does not start, the user is told. "Stichwort" keeps its message.
-TEST_F(MainWindowTest, HelpContentsOpensTheUserGuide) {
+// "Inhalt" and "Stichwort" open the user guide in the browser; without a
+// guide, or when the browser does not start, the user is told.
+TEST_F(MainWindowTest, HelpContentsAndIndexOpenTheUserGuide) {
     THauptform& w = start();
     QString guide;
     bool browserStarts = true;
@@ -654,8 +660,10 @@ TEST_F(MainWindowTest, HelpContentsOpensTheUserGuide) {
     ui.Inhalt1->trigger();
     EXPECT_EQ(opened.size(), 2);
 
-    dialogs.expectMessage("Die Hilfefunktion ist noch nicht implementiert.");
+    browserStarts = true;
     ui.Stichwort1->trigger();
-    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[2], QUrl("file:///usr/share/travio/help/handbuch.html"));
     EXPECT_EQ(dialogs.pendingExpectations(), 0);
+    EXPECT_EQ(dialogs.failures(), QStringList());
 }

@@ -185,6 +185,28 @@ TEST_F(CardListEditorTest, ListButtonsMoveTakeOverAndRemoveEntries) {
     EXPECT_EQ(written.reasons[0], "");
 }
 
+// Names sort in German order whatever their case; "<--" works right after a
+// read, before any row has been clicked.
+TEST_F(CardListEditorTest, DatabaseNamesInGermanOrderAndTakenOverWithoutAClick) {
+    const db::Params names = {"zora", "Ärzte", "Zander", "Österreich"};
+    gConnection->exec("DELETE FROM T_Orte");
+    gConnection->exec("INSERT INTO T_Orte (Bezeichnung) VALUES (?), (?), (?), (?)", names);
+    gConnection->exec("DELETE FROM T_Fahrer");
+    gConnection->exec("INSERT INTO T_Fahrer (Bezeichnung) VALUES (?), (?), (?), (?)", names);
+    read();
+    const QStringList german = {"Ärzte", "Österreich", "Zander", "zora"};
+    EXPECT_EQ(rows("SGOrteDB"), german);
+    QStringList drivers;
+    auto* driverBox = child<QComboBox>("CBFahrer");
+    for (int i = 0; i < driverBox->count(); ++i)
+        drivers << driverBox->itemText(i);
+    EXPECT_EQ(drivers, german);
+
+    click("Btlinks");
+    EXPECT_EQ(rows("SGOrte").value(0), "Ärzte");
+    EXPECT_EQ(rows("SGOrte").mid(1, 4), kPlaces.mid(1, 4));
+}
+
 TEST_F(CardListEditorTest, TypedEntriesReachTheCardAndTheImportReadsThemBack) {
     read();
     auto* places = child<QTableWidget>("SGOrte");

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -81,11 +82,16 @@ protected:
                           "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 'D', '', '', '')",
                           {card, imported, start, startKm, arrival, startKm + 10, vehicle});
     }
-    // The dialogs of one reset: answers to its questions in order, then the
-    // messages that follow.
+    // The dialogs of one reset: answers to its questions in order (the
+    // second, about the card found, is answered with OK or Abbrechen), then
+    // the messages that follow.
     void script(const QList<bool>& answers, const QStringList& messages = {}) {
-        for (const bool answer : answers)
-            dialogs.answerQuestion(answer);
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            if (i == 1)
+                dialogs.answerConfirm(answers[i], "gefunden");
+            else
+                dialogs.answerQuestion(answers[i]);
+        }
         for (const QString& message : messages)
             dialogs.expectMessage(message);
     }
@@ -154,6 +160,49 @@ TEST_F(CardManagementTest, OverviewListsEachCardOnceWithItsDriverAndLatestImport
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(overview()->rowCount(), 4);
+    EXPECT_EQ(dialogs.failures(), QStringList());
+}
+
+// One import is stamped per row, so a long import spans several seconds; a
+// card may also carry trips of several vehicles.
+TEST_F(CardManagementTest, LastVehicleIsTheLatestArrivalOfTheWholeLatestImport) {
+    // An earlier import of card 111 whose arrival is later than any of the
+    // latest import's: it must not count.
+    rawTrip("111", "2004-03-01 10:00:00", "2004-03-20 18:00:00", "6 - Bus");
+    // Card 222 imported in between.
+    rawTrip("222", "2004-03-02 10:00:00", "2004-03-01 12:00:00", "9 - Taxi");
+    // The latest import of card 111, written over four seconds: its latest
+    // arrival was stored in the second second, another vehicle in the last.
+    rawTrip("111", "2004-03-10 09:00:00", "2004-03-09 10:00:00", "7 - Golf");
+    rawTrip("111", "2004-03-10 09:00:01", "2004-03-09 17:30:00", "8 - Polo");
+    rawTrip("111", "2004-03-10 09:00:02", "2004-03-09 11:00:00", "7 - Golf");
+    rawTrip("111", "2004-03-10 09:00:03", "2004-03-09 12:00:00", "7 - Golf");
+    // Card 333: two imports one after the other with nothing between them,
+    // a day apart.
+    rawTrip("333", "2004-03-11 08:00:00", "2004-03-11 20:00:00", "5 - Kombi");
+    rawTrip("333", "2004-03-12 08:00:00", "2004-03-11 07:00:00", "4 - Lkw");
+    rawTrip("333", "2004-03-12 08:00:05", "2004-03-11 06:00:00", "3 - Van");
+
+    window();
+    ASSERT_EQ(overview()->rowCount(), 3);
+    EXPECT_EQ(overviewRow(0).value(2), "8 - Polo");
+    EXPECT_EQ(overviewRow(0).value(4), "10.03.2004 09:00:03");
+    EXPECT_EQ(overviewRow(1).value(2), "9 - Taxi");
+    EXPECT_EQ(overviewRow(2).value(2), "4 - Lkw");
+    EXPECT_EQ(dialogs.failures(), QStringList());
+}
+
+TEST_F(CardManagementTest, OpensCentredOnTheMainWindow) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(mainWindow.screen()->availableGeometry());
+    mainWindow.show();
+    TF_Speicherkarte management(dialogs, drives, &mainWindow);
+    management.show();
+    // Centred up to the window frame's thickness.
+    EXPECT_LE((management.frameGeometry().center() - mainWindow.frameGeometry().center())
+                  .manhattanLength(),
+              10);
+    EXPECT_TRUE(mainWindow.frameGeometry().contains(management.frameGeometry()));
     EXPECT_EQ(dialogs.failures(), QStringList());
 }
 
@@ -290,8 +339,8 @@ TEST_F(CardManagementTest, TripsNotYetStoredAreOfferedForImportBeforeTheCardIsEr
     // The first trip was imported before, under the vehicle's key.
     rawTrip("5", "2004-03-05 10:00:00", "2004-03-02 08:00:00", "7 - Golf", "2004-03-02 07:15:00",
             1000);
-    const QString question = "Auf der Speicherkarte sind noch eine Fahrt, die nicht in die "
-                             "Datenbank übernommen wurden.";
+    const QString question = "Auf der Speicherkarte ist noch eine Fahrt, die nicht in die "
+                             "Datenbank übernommen wurde.";
 
     struct Case {
         const char* what;
@@ -333,6 +382,21 @@ TEST_F(CardManagementTest, TripsNotYetStoredAreOfferedForImportBeforeTheCardIsEr
     click("BtFormat");
     EXPECT_EQ(dialogs.failures(), QStringList());
     EXPECT_EQ(dialogTexts(), QStringList({kSearch, found(root), kDone}));
+
+    // Two trips waiting are counted in the plural.
+    dialogs.clear();
+    drives.formatted.clear();
+    CardFileBuilder(card)
+        .trip(CardTrip::at(kTripStart.addDays(2), 1400, 7))
+        .trip(CardTrip::at(kTripStart.addDays(3), 1500, 7))
+        .writeTo(cardFile);
+    script({true, true, false, false});
+    click("BtFormat");
+    EXPECT_EQ(dialogs.failures(), QStringList());
+    EXPECT_TRUE(dialogTexts().value(2).startsWith("Auf der Speicherkarte sind noch 2 Fahrten, die "
+                                                  "nicht in die Datenbank übernommen wurden."))
+        << dialogTexts().value(2).toStdString();
+    EXPECT_TRUE(drives.formatted.empty());
 
     // A card that is not mounted cannot be checked: the user decides.
     dialogs.clear();

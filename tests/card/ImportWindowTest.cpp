@@ -1,6 +1,7 @@
 #include "app/DBAccess.h"
 #include "app/global.h"
 #include "card/CardFile.h"
+#include "card/ColumnFit.h"
 #include "card/ImportTripModel.h"
 #include "card/tr_v_ok.h"
 #include "db/DateTimeText.h"
@@ -197,7 +198,8 @@ TEST_F(ImportWindowTest, ShowsTitlePathAndGridsAndKeepsItsProportions) {
 
 // A progress that became due while a dialog is open would cover it,
 // window-modal, and leave nothing the user could click.
-static void expectNoProgressWhileDialogsAreOpen(platform::ScriptedDialogs& dialogs, QWidget& window) {
+static void expectNoProgressWhileDialogsAreOpen(platform::ScriptedDialogs& dialogs,
+                                                QWidget& window) {
     dialogs.whileOpen = [&window](const platform::ScriptedDialogs::Call& call) {
         for (QProgressDialog* progress : window.findChildren<QProgressDialog*>()) {
             EXPECT_FALSE(progress->isVisible()) << call.text.toStdString();
@@ -316,6 +318,54 @@ TEST_F(ImportWindowTest, RatesTripsAndShowsContinuations) {
     EXPECT_TRUE(child<QPushButton>("BtSpeichern")->isEnabled());
     EXPECT_EQ(child<QLineEdit>("ECFID")->text(), kCardId);
     EXPECT_EQ(child<QComboBox>("CBFahrer")->currentText(), "keine Angabe");
+}
+
+// Long names of the card and of the vehicle must not push the rating out of
+// the list: it stays in view at the window's size after every read.
+TEST_F(ImportWindowTest, RatingStaysInViewBesideLongNames) {
+    gConnection->exec("UPDATE T_KFZ SET KZuFzg=? WHERE KFZID=7",
+                      {"AB-CD 1234, Mercedes-Benz Sprinter 316 CDI Kastenwagen Hochdach"});
+    const QString place = "Industriegebiet Nord, Halle 17";
+    CardTrip longNames = trip(0, 30, 20, 'D', place);
+    longNames.reason = "Besprechung Jahresabschluss 26";
+    longNames.category = "Aussendienst Vertrieb Region 4";
+    CardFileBuilder card;
+    card.trip(longNames).trip(trip(60, 30, 20, 'F', ""));
+    for (const bool again : {false, true}) {
+        chooseAndRead(card);
+        ASSERT_EQ(tripRows(), 2);
+        ASSERT_EQ(rating(0), "green");
+        const QHeaderView* header = trips()->horizontalHeader();
+        const int left = header->sectionViewportPosition(card::ImportTripModel::kRatingColumn);
+        EXPECT_GE(left, 0) << again;
+        EXPECT_LE(left + header->sectionSize(card::ImportTripModel::kRatingColumn),
+                  trips()->viewport()->width())
+            << again;
+        EXPECT_EQ(trips()->horizontalScrollBar()->maximum(), 0) << again;
+        // What is cut shows whole in the tooltip.
+        const QModelIndex placeCell = trips()->model()->index(0, 7);
+        EXPECT_EQ(placeCell.data(Qt::ToolTipRole).toString(), place + " - Zwischenstopp");
+        EXPECT_EQ(trips()->textElideMode(), Qt::ElideRight);
+        EXPECT_EQ(dialogs.failures(), QStringList()) << again;
+    }
+}
+
+TEST(FitColumnWidths, ShareTheRoomLeftAndNeverPassTheAvailableWidth) {
+    struct Case {
+        const char* what;
+        std::vector<int> least, wanted;
+        int available;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"room for every wish", {10, 20, 5}, {30, 20, 5}, 100, {30, 20, 5}},
+        {"the widest wish is cut", {10, 10, 5}, {20, 200, 5}, 60, {20, 35, 5}},
+        {"two wide wishes share", {10, 10, 5}, {100, 200, 5}, 65, {30, 30, 5}},
+        {"no room beyond the least", {50, 50}, {80, 90}, 90, {50, 50}},
+        {"wishes below the least", {40, 40}, {10, 10}, 200, {40, 40}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(card::FitColumnWidths(c.least, c.wanted, c.available), c.expected) << c.what;
 }
 
 TEST_F(ImportWindowTest, StoresTheGreenTripsAndErasesEveryRecord) {
@@ -645,9 +695,14 @@ TEST_F(ImportWindowTest, ImpossibleRecordsAreRedWithTheirReason) {
     for (int r = 0; r < 6; ++r) {
         SCOPED_TRACE(r + 1);
         EXPECT_EQ(rating(r), r == 0 ? "green" : "red");
-        for (int column : {0, 7, card::ImportTripModel::kRatingColumn})
+        for (int column : {0, card::ImportTripModel::kRatingColumn})
             EXPECT_EQ(trips()->model()->index(r, column).data(Qt::ToolTipRole).toString(),
                       reasons[r]);
+        // A card text's tooltip shows the text whole, and the finding after it.
+        QStringList placeTip = {cell(r, 7), reasons[r]};
+        placeTip.removeAll("");
+        EXPECT_EQ(trips()->model()->index(r, 7).data(Qt::ToolTipRole).toString(),
+                  placeTip.join("\n\n"));
     }
     EXPECT_EQ(cell(3, 4), "-1 - ");
     EXPECT_EQ(rowCount("T_KFZ"), vehicles);

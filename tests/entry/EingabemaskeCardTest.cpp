@@ -31,6 +31,20 @@ protected:
 
 } // namespace
 
+// Tabbing through a loaded raw trip, typing nothing, leaves it as loaded.
+TEST_F(CardEntryTest, TabbingThroughARawTripChangesNothing) {
+    const int bus = busWithLastTrip();
+    addRaw(key(), {at(3, 8, 15), 1030, at(3, 9, 5), 1060, "D", "Kunde A", "Besuch", "Firma"});
+    open(bus);
+    const QStringList before = formState();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != w<QWidget>("cbxStammfahrt"); ++i) {
+        pressTab();
+        EXPECT_EQ(formState(), before) << "after leaving tab stop " << i;
+    }
+    EXPECT_EQ(focusName(), "cbxStammfahrt");
+}
+
 TEST_F(CardEntryTest, OldestRawTripIsLoadedLockedOnShow) {
     const int bus = busWithLastTrip();
     assignDriver("1234567", "Anna Alt");

@@ -41,6 +41,26 @@ TEST_F(KeyboardEntryTest, TabbingThroughTheFieldsChangesNothing) {
     EXPECT_TRUE(saving());
 }
 
+// A vehicle with trips starts at the last destination; clicking into the
+// departure and tabbing on leaves every field as it was.
+TEST_F(KeyboardEntryTest, TabbingFromAClickedDepartureChangesNothing) {
+    const int car = manualVehicle("AB-CD 1234, Mercedes 500SL");
+    addTrip(car, {at(4, 8), at(4, 9), 12300, 12330, "Büro", "Kunde A", 4, "Besuch"});
+    addTrip(car, {at(5, 8), at(5, 9), 12330, 12360, "Kunde A", "Lager", 4, "Besuch"});
+    open(car);
+    const QStringList before = formState();
+    ASSERT_FALSE(saving());
+    QTest::mouseClick(edit("EAbfahrt"), Qt::LeftButton);
+    // "von:" is fixed to the last destination and passed over.
+    for (const char* next : {"qt_calendar_calendarview", "EAnkunft", "Cbnach", "EkmStand"}) {
+        pressTab();
+        EXPECT_EQ(formState(), before) << "on the way to " << next;
+        EXPECT_EQ(focusName(), next);
+    }
+    tabUntil(w<QWidget>("cbxStammfahrt"));
+    EXPECT_EQ(formState(), before);
+}
+
 TEST_F(KeyboardEntryTest, TabbingIntoTheKindFocusesTheCheckedKind) {
     const int car = manualVehicle("AB-CD 1234, Mercedes 500SL");
     open(car);

@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -194,6 +195,18 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
     bool saving() { return button("btSchliessenSpeichern")->text() == QStringLiteral("Speichern"); }
+    // What the form shows: every field, the kind, the day and the button.
+    QStringList formState() {
+        QStringList state;
+        for (const char* field : {"EAbfahrt", "EAnkunft", "EkmStand", "Ekm"})
+            state << edit(field)->displayText();
+        for (const char* box : {"cbVon", "Cbnach", "Cbzweck", "CbKategorie", "CbFahrer"})
+            state << combo(box)->currentText();
+        state << w<QPlainTextEdit>("MBemerkungen")->toPlainText() << QString::number(kindIndex())
+              << calendar()->selectedDate().toString(Qt::ISODate)
+              << button("btSchliessenSpeichern")->text();
+        return state;
+    }
 
     std::unique_ptr<TF_Eingabe> window;
     std::vector<bool> selectorStates;

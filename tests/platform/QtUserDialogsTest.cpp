@@ -15,6 +15,7 @@ TEST(QtUserDialogs, BoxesShowTheirTextsAsTyped) {
     const std::unique_ptr<QMessageBox> boxes[] = {
         QtUserDialogs::messageBox(text, Icon::Error, QString()),
         QtUserDialogs::questionBox(text, QString(), Icon::Question, true),
+        QtUserDialogs::confirmBox(text, QString(), Icon::Question),
     };
     for (const auto& box : boxes) {
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
@@ -42,4 +43,21 @@ TEST(QtUserDialogs, QuestionIsAnsweredWithItsAccessKeys) {
         EXPECT_TRUE(box->button(answer)->isDown()) << int(answer);
         EXPECT_FALSE(box->defaultButton()->isDown()) << int(answer);
     }
+}
+
+// A step the user may skip is offered with OK and Abbrechen; Escape skips it.
+TEST(QtUserDialogs, ConfirmOffersOkAndCancel) {
+    const auto box =
+        QtUserDialogs::confirmBox(QStringLiteral("Karte gefunden."), QString(), Icon::Question);
+    QStringList texts;
+    for (QAbstractButton* button : box->buttons())
+        texts << button->text().remove(QLatin1Char('&'));
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Abbrechen"), QStringLiteral("OK")}));
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Ok));
+    box->show();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_EQ(box->clickedButton(), box->button(QMessageBox::Cancel));
 }

@@ -10,6 +10,8 @@ const char* kindName(ScriptedDialogs::Kind kind) {
         return "message";
     case ScriptedDialogs::Kind::Question:
         return "question";
+    case ScriptedDialogs::Kind::Confirm:
+        return "OK/Abbrechen question";
     case ScriptedDialogs::Kind::Input:
         return "input";
     case ScriptedDialogs::Kind::OpenFile:
@@ -30,6 +32,10 @@ void ScriptedDialogs::expectMessage(const QString& textPart) {
 
 void ScriptedDialogs::answerQuestion(bool yes, const QString& textPart) {
     m_script.push_back({Kind::Question, textPart, yes, std::nullopt});
+}
+
+void ScriptedDialogs::answerConfirm(bool ok, const QString& textPart) {
+    m_script.push_back({Kind::Confirm, textPart, ok, std::nullopt});
 }
 
 void ScriptedDialogs::answerInput(std::optional<QString> answer, const QString& textPart) {
@@ -88,6 +94,11 @@ void ScriptedDialogs::message(const QString& text, Icon icon, const QString& tit
 bool ScriptedDialogs::question(const QString& text, const QString& title, Icon icon,
                                bool defaultNo) {
     auto step = take({Kind::Question, title, text, icon, defaultNo});
+    return step && step->yes;
+}
+
+bool ScriptedDialogs::confirm(const QString& text, const QString& title, Icon icon) {
+    auto step = take({Kind::Confirm, title, text, icon, false});
     return step && step->yes;
 }
 

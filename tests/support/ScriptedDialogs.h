@@ -14,7 +14,7 @@ namespace platform {
 // and answered with "No" / cancel.
 class ScriptedDialogs final : public UserDialogs {
 public:
-    enum class Kind { Message, Question, Input, OpenFile, SaveFile, Directory };
+    enum class Kind { Message, Question, Confirm, Input, OpenFile, SaveFile, Directory };
 
     struct Call {
         Kind kind;
@@ -27,6 +27,8 @@ public:
     // textPart, when given, must be contained in the dialog's text.
     void expectMessage(const QString& textPart = QString());
     void answerQuestion(bool yes, const QString& textPart = QString());
+    // An OK/Abbrechen question; ok answers OK.
+    void answerConfirm(bool ok, const QString& textPart = QString());
     void answerInput(std::optional<QString> answer, const QString& textPart = QString());
     void answerOpenFile(const QString& path);
     void answerSaveFile(const QString& path);
@@ -44,6 +46,7 @@ public:
 
     void message(const QString& text, Icon icon, const QString& title) override;
     bool question(const QString& text, const QString& title, Icon icon, bool defaultNo) override;
+    bool confirm(const QString& text, const QString& title, Icon icon) override;
     std::optional<QString> inputText(const QString& title, const QString& prompt,
                                      const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& startPath,
