@@ -7,6 +7,7 @@ namespace report {
 namespace {
 constexpr qreal kReferenceDpi = 1200;
 constexpr qreal kMmPerInch = 25.4;
+constexpr qsizetype kMaxCachedWidths = 4096;
 } // namespace
 
 QFont reportFont(const FontSpec& spec) {
@@ -77,6 +78,10 @@ QString TextMeasure::elide(const QString& text, const FontSpec& font, qreal widt
     const QFontMetricsF& fm = metrics(font);
     const qreal deviceWidth = toDevice(width);
     QHash<QString, qreal>& widths = m_widths[{font.pointSize, font.bold}];
+    // Dates and odometer readings differ on every row: a bounded cache keeps
+    // a long report's memory flat and still spares the repeated names.
+    if (widths.size() >= kMaxCachedWidths)
+        widths.clear();
     auto known = widths.constFind(line);
     if (known == widths.constEnd())
         known = widths.insert(line, fm.horizontalAdvance(line));
