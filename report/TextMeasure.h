@@ -26,6 +26,8 @@ public:
 
 private:
     const QFontMetricsF& metrics(const FontSpec& font);
+    // Width of a text on the reference device, remembered for texts that repeat.
+    qreal advance(const QString& text, const FontSpec& font);
     qreal toDevice(qreal mm) const;
 
     QImage m_reference;

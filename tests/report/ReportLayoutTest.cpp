@@ -1,6 +1,7 @@
 #include "ReportTestUtil.h"
 
 #include "report/Report.h"
+#include "report/TextMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -231,5 +232,41 @@ TEST(ReportLayout, PageCountIsExactAtThePageBoundary) {
             EXPECT_TRUE(
                 doc.contains(page, QStringLiteral("Seite %1 von %2").arg(page + 1).arg(c.pages)));
         EXPECT_TRUE(doc.contains(c.pages - 1, QStringLiteral("Summe")));
+    }
+}
+
+// Wrapped lines never run wider than their column; a word longer than the
+// column is broken, explicit line breaks stay, and nothing is lost.
+TEST(ReportLayout, WrappedLinesFitTheirColumnAndKeepEveryCharacter) {
+    report::TextMeasure measure;
+    const report::FontSpec font;
+    const struct {
+        const char* name;
+        QString text;
+        qreal width;
+        int minLines;
+    } cases[] = {
+        {"words",
+         QStringLiteral("Parkgebühr 4 € bezahlt, Beleg 12345; Übergabe der Unterlagen. ")
+             .repeated(4),
+         40, 8},
+        {"long word", QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän").repeated(3), 20,
+         6},
+        {"line breaks", QStringLiteral("erste Zeile\r\nzweite Zeile\ndritte"), 100, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = measure.wrap(c.text, font, c.width);
+        EXPECT_GE(lines.size(), c.minLines);
+        for (const QString& line : lines) {
+            qreal shown = 0;
+            measure.elide(line, font, 1000, &shown);
+            EXPECT_LE(shown, c.width + 0.001) << line.toStdString();
+        }
+        QString joined = lines.join(QString());
+        QString expected = c.text;
+        joined.remove(QLatin1Char(' '));
+        expected.remove(QLatin1Char(' ')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        EXPECT_EQ(joined, expected);
     }
 }
