@@ -11,6 +11,9 @@
 //    program (target at 100,000: at most 60 MB above idle and at most 1.2
 //    times the peak at 10,000).
 // The databases are cached in the build tree; "--rebuild" makes them anew.
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
 #include "evaluation/ReportTripList.h"
 #include "evaluation/TripFilter.h"
 #include "report/Output.h"
@@ -172,6 +175,9 @@ int measure(int entries, bool rebuild) {
     QApplication::processEvents();
     const double idle = kib("VmRSS:");
     const bool peakReset = resetPeak();
+    sqlite3_int64 engineNow = 0, engineHigh = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &engineNow, &engineHigh, 1);
+    const double engineIdle = double(engineNow) / 1024;
 
     QElapsedTimer timer;
     timer.start();
@@ -189,13 +195,15 @@ int measure(int entries, bool rebuild) {
     const QString error = report::writePdf(*paged, pdf);
     const double written = seconds(timer);
     const double peak = kib("VmHWM:");
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &engineNow, &engineHigh, 0);
+    const double engine = double(engineHigh) / 1024 - engineIdle;
     if (!error.isEmpty()) {
         std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
         return 1;
     }
     const double bare = paintBare(query, QDir(work.path()).filePath(QStringLiteral("bare.pdf")));
-    std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d\n", entries, paged->pageCount(),
-                counted, firstPage, written, bare, idle, peak, peakReset ? 1 : 0);
+    std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d %.0f\n", entries, paged->pageCount(),
+                counted, firstPage, written, bare, idle, peak, peakReset ? 1 : 0, engine);
     return 0;
 }
 
@@ -203,6 +211,7 @@ struct Figures {
     int entries = 0, pages = 0;
     double counted = 0, firstPage = 0, written = 0, bare = 0, idleKiB = 0, peakKiB = 0;
     int peakReset = 0;
+    double engineKiB = 0; // the database engine's own heap above idle: page cache, sorting
     double aboveIdleMb() const { return (peakKiB - idleKiB) / 1024; }
     double reportSeconds() const { return counted + written; }
 };
@@ -233,11 +242,11 @@ int main(int argc, char** argv) {
             if (!line.startsWith("RESULT "))
                 continue;
             const QList<QByteArray> v = line.split(' ');
-            if (v.size() < 10)
+            if (v.size() < 11)
                 break;
-            f = Figures{v[1].toInt(),    v[2].toInt(),    v[3].toDouble(),
-                        v[4].toDouble(), v[5].toDouble(), v[6].toDouble(),
-                        v[7].toDouble(), v[8].toDouble(), v[9].toInt()};
+            f = Figures{v[1].toInt(),    v[2].toInt(),    v[3].toDouble(), v[4].toDouble(),
+                        v[5].toDouble(), v[6].toDouble(), v[7].toDouble(), v[8].toDouble(),
+                        v[9].toInt(),    v[10].toDouble()};
         }
         if (f.entries != entries) {
             std::fprintf(stderr, "the run with %d entries failed:\n%s\n", entries, out.constData());
@@ -247,14 +256,16 @@ int main(int argc, char** argv) {
     }
 
     std::printf("printed trip list \"alle\", each size in its own process\n");
-    std::printf("%9s %6s %9s %10s %9s %9s %9s %7s %9s %9s %10s\n", "entries", "pages", "count s",
-                "1st page s", "PDF s", "report s", "bare s", "ratio", "idle MB", "peak MB",
-                "above idle");
+    std::printf("%9s %6s %9s %10s %9s %9s %9s %7s %9s %9s %10s %9s\n", "entries", "pages",
+                "count s", "1st page s", "PDF s", "report s", "bare s", "ratio", "idle MB",
+                "peak MB", "above idle", "engine");
     for (const Figures& f : results)
-        std::printf("%9d %6d %9.2f %10.2f %9.2f %9.2f %9.2f %7.2f %9.1f %9.1f %10.1f%s\n",
+        std::printf("%9d %6d %9.2f %10.2f %9.2f %9.2f %9.2f %7.2f %9.1f %9.1f %10.1f %9.1f%s\n",
                     f.entries, f.pages, f.counted, f.firstPage, f.written, f.reportSeconds(),
                     f.bare, f.reportSeconds() / f.bare, f.idleKiB / 1024, f.peakKiB / 1024,
-                    f.aboveIdleMb(), f.peakReset ? "" : " (peak since start)");
+                    f.aboveIdleMb(), f.engineKiB / 1024, f.peakReset ? "" : " (peak since start)");
+    std::printf("(engine: the database engine's own peak heap above idle, its page cache and the "
+                "sorting of the query, part of \"above idle\")\n");
     const Figures& small = results.front();
     const Figures& large = results.back();
     const double peakRatio = large.peakKiB / small.peakKiB;
