@@ -1,5 +1,7 @@
 #include "TextMeasure.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -39,10 +41,35 @@ qreal TextMeasure::lineHeight(const FontSpec& font) {
     return metrics(font).lineSpacing() / kReferenceDpi * kMmPerInch;
 }
 
+namespace {
+
+// Characters that join no neighbour (no ligature, and the report fonts print
+// without kerning): a text of them is as wide as its characters together.
+bool isPlainFigure(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+           c == QLatin1Char(':') || c == QLatin1Char(',') || c == QLatin1Char(' ') ||
+           c == QLatin1Char('-');
+}
+
+} // namespace
+
 qreal TextMeasure::advance(const QString& text, const FontSpec& font) {
+    // Dates, times and odometer readings differ on every row: summed from
+    // their characters they need no shaping of their own.
+    if (std::all_of(text.begin(), text.end(), isPlainFigure)) {
+        QHash<QChar, qreal>& figures = m_figureWidths[{font.pointSize, font.bold}];
+        qreal sum = 0;
+        for (const QChar c : text) {
+            auto known = figures.constFind(c);
+            if (known == figures.constEnd())
+                known = figures.insert(c, metrics(font).horizontalAdvance(c));
+            sum += *known;
+        }
+        return sum;
+    }
     QHash<QString, qreal>& widths = m_widths[{font.pointSize, font.bold}];
-    // Dates and odometer readings differ on every row: a bounded cache keeps
-    // a long report's memory flat and still spares the repeated names.
+    // Remarks differ on every row: a bounded cache keeps a long report's
+    // memory flat and still spares the repeated names.
     if (widths.size() >= kMaxCachedWidths)
         widths.clear();
     auto known = widths.constFind(text);

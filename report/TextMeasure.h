@@ -34,6 +34,7 @@ private:
     std::map<std::pair<qreal, bool>, std::unique_ptr<QFontMetricsF>> m_metrics;
     // Widths of texts that repeat (names, places, labels) per font.
     std::map<std::pair<qreal, bool>, QHash<QString, qreal>> m_widths;
+    std::map<std::pair<qreal, bool>, QHash<QChar, qreal>> m_figureWidths;
 };
 
 } // namespace report
