@@ -5,7 +5,8 @@
 //    (target: at most 2 s at 100,000 entries);
 //  - the whole report written as PDF, page by page from the trip query;
 //  - the bare side: the same query's rows read and their twelve texts
-//    painted at fixed places onto a PDF writer, without any layout
+//    painted at fixed places onto a PDF writer, without any layout, on as
+//    many pages as the report
 //    (target: report at most 1.5 times the bare side);
 //  - the peak memory (VmHWM, reset once the database is open) above the idle
 //    program (target at 100,000: at most 60 MB above idle and at most 1.2
@@ -121,8 +122,9 @@ double seconds(const QElapsedTimer& timer) {
 }
 
 // The bare side: the query's rows read and their texts painted at fixed
-// places, 14 entries a page, without measuring or placing anything.
-double paintBare(const evaluation::TripQuery& query, const QString& path) {
+// places, as many entries a page as the report holds on average (so both
+// write the same number of pages), without measuring or placing anything.
+double paintBare(const evaluation::TripQuery& query, int perPage, const QString& path) {
     QElapsedTimer timer;
     timer.start();
     QPdfWriter writer(path);
@@ -136,7 +138,7 @@ double paintBare(const evaluation::TripQuery& query, const QString& path) {
     evaluation::TripReportRow row;
     int onPage = 0;
     while (rows->next(row)) {
-        if (onPage == 14) {
+        if (onPage == perPage) {
             writer.newPage();
             onPage = 0;
         }
@@ -201,7 +203,9 @@ int measure(int entries, bool rebuild) {
         std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
         return 1;
     }
-    const double bare = paintBare(query, QDir(work.path()).filePath(QStringLiteral("bare.pdf")));
+    const int perPage = std::max(1, qRound(double(entries) / paged->pageCount()));
+    const double bare =
+        paintBare(query, perPage, QDir(work.path()).filePath(QStringLiteral("bare.pdf")));
     std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d %.0f\n", entries, paged->pageCount(),
                 counted, firstPage, written, bare, idle, peak, peakReset ? 1 : 0, engine);
     return 0;
