@@ -301,12 +301,17 @@ private:
     bool m_done = false;
 };
 
+void addToFacts(TripReportFacts& facts, const TripReportRow& row);
+
 // The twelve texts of each row, as the report engine reads them. A page
 // laid out alone reads one row beyond its end, where the next page begins:
-// that row is kept, so paging forward never runs the query again.
+// that row is kept, so paging forward never runs the query again. While
+// the pages are counted, the rows also give the report's totals and dates.
 class TextRows : public report::RowSource {
 public:
     explicit TextRows(std::unique_ptr<TripRowCursor> rows) : m_rows(std::move(rows)) {}
+    void collectFacts(bool on) { m_collect = on; }
+    const TripReportFacts& facts() const { return m_facts; }
     void seek(qint64 row) override {
         m_replay = m_lastIndex >= 0 && row == m_lastIndex;
         if (m_replay)
@@ -323,6 +328,8 @@ public:
         if (!m_rows->next(m_row))
             return false;
         texts = tripReportTexts(m_row);
+        if (m_collect)
+            addToFacts(m_facts, m_row);
         m_last = texts;
         m_lastIndex = m_nextIndex++;
         return true;
@@ -335,6 +342,8 @@ private:
     qint64 m_lastIndex = -1;
     qint64 m_nextIndex = 0;
     bool m_replay = false;
+    bool m_collect = false;
+    TripReportFacts m_facts;
 };
 
 void addKind(KindTotals& totals, const TripReportRow& row) {
@@ -359,6 +368,17 @@ void addKind(KindTotals& totals, const TripReportRow& row) {
     }
 }
 
+void addToFacts(TripReportFacts& facts, const TripReportRow& row) {
+    if (!isListed(row))
+        return;
+    addKind(facts.totals, row);
+    if (hasDateCells(row)) {
+        if (!facts.firstDeparture.isValid())
+            facts.firstDeparture = row.departure.date();
+        facts.lastArrival = row.arrival.date();
+    }
+}
+
 QString tripDateText(const TripReportInput& input, const TripReportFacts& facts) {
     const QString from =
         input.dateFromChecked ? dayText(input.dateFrom) : dayText(facts.firstDeparture);
@@ -378,16 +398,8 @@ TripReportFacts tripReportFacts(TripRowCursor& rows) {
     TripReportFacts facts;
     rows.seek(0);
     TripReportRow row;
-    while (rows.next(row)) {
-        if (!isListed(row))
-            continue;
-        addKind(facts.totals, row);
-        if (hasDateCells(row)) {
-            if (!facts.firstDeparture.isValid())
-                facts.firstDeparture = row.departure.date();
-            facts.lastArrival = row.arrival.date();
-        }
-    }
+    while (rows.next(row))
+        addToFacts(facts, row);
     return facts;
 }
 
@@ -428,15 +440,21 @@ QString tripFilterText(const TripReportInput& input) {
     return text;
 }
 
-report::Definition tripReportDefinition(const TripReportInput& input, const ReportStamp& stamp) {
-    const TripReportFacts facts = tripReportFacts(*tripRowCursor(input));
+namespace {
+
+report::Band headerBand(const TripReportInput& input, const TripReportFacts& facts) {
+    report::Band band = pageHeader();
+    band.items.push_back(Item::label({47, 1.6, 140, 5}, tripDateText(input, facts)));
+    return band;
+}
+
+report::Definition definitionWith(const TripReportInput& input, const ReportStamp& stamp,
+                                  const TripReportFacts& facts) {
     report::Definition definition;
     definition.documentTitle = QStringLiteral("Fahrtenbuch");
     definition.orientation = QPageLayout::Landscape;
     definition.marginMm = 10;
-    definition.pageHeader = pageHeader();
-    definition.pageHeader.items.push_back(
-        Item::label({47, 1.6, 140, 5}, tripDateText(input, facts)));
+    definition.pageHeader = headerBand(input, facts);
     definition.title = titleBand(input);
     definition.columnHeader = columnHeader();
     definition.detail = detailBand();
@@ -445,11 +463,29 @@ report::Definition tripReportDefinition(const TripReportInput& input, const Repo
     return definition;
 }
 
+} // namespace
+
+report::Definition tripReportDefinition(const TripReportInput& input, const ReportStamp& stamp) {
+    return definitionWith(input, stamp, tripReportFacts(*tripRowCursor(input)));
+}
+
 std::unique_ptr<report::PagedReport> pagedTripReport(const TripReportInput& input,
                                                      const ReportStamp& stamp) {
-    return std::make_unique<report::PagedReport>(tripReportDefinition(input, stamp),
-                                                 std::make_unique<TextRows>(tripRowCursor(input)),
-                                                 stamp.printedAt);
+    // One pass over the rows counts the pages and sums the totals: the date
+    // in the heading and the totals are single lines, so they change no
+    // band's height and are set once the pass has read them.
+    auto rows = std::make_unique<TextRows>(tripRowCursor(input));
+    TextRows& reader = *rows;
+    reader.collectFacts(true);
+    auto paged = std::make_unique<report::PagedReport>(definitionWith(input, stamp, {}),
+                                                       std::move(rows), stamp.printedAt);
+    reader.collectFacts(false);
+    const TripReportFacts facts = reader.facts();
+    paged->updateTexts([&](report::Definition& definition) {
+        definition.pageHeader = headerBand(input, facts);
+        definition.summary = summaryBand(facts.totals);
+    });
+    return paged;
 }
 
 report::Document buildTripReport(const TripReportInput& input, const ReportStamp& stamp) {

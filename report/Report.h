@@ -176,6 +176,9 @@ public:
     Page page(int index) const override;
     void forEachPage(const std::function<bool(int index, const Page&)>& visit) const override;
     const std::vector<PageStart>& pageStarts() const { return m_starts; }
+    // Sets texts known only once the pages are counted (totals, a date). The
+    // change must keep every band's height: the pages stay as counted.
+    void updateTexts(const std::function<void(Definition&)>& change) { change(m_definition); }
 
 private:
     Definition m_definition;
