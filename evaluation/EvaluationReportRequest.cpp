@@ -54,7 +54,7 @@ std::optional<EvaluationReport> currentReport(const TF_AuswertungVeMo& form) {
     switch (form.gEvalView) {
     case TF_AuswertungVeMo::TripList: {
         TripReportInput input;
-        input.rows = readTripReportRows(*gConnection, form.gTripSql.sql, form.gTripSql.params);
+        input.query = TripReportSource{gConnection, form.gTripSql.sql, form.gTripSql.params};
         input.dateFromChecked = form.cbxAbDat->isChecked();
         input.dateFrom = form.dtpAbDat->date();
         input.dateToChecked = form.cbxAnDat->isChecked();

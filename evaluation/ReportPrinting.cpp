@@ -35,9 +35,14 @@ struct Prepare {
     }
 };
 
-report::Document prepareWithWaitCursor(const EvaluationReport& request, const ReportStamp& stamp) {
+// The trip list can run to thousands of pages: it is laid out page by page
+// as it is shown or printed. The other reports are a few pages.
+std::unique_ptr<report::PageSource> pagesWithWaitCursor(const EvaluationReport& request,
+                                                        const ReportStamp& stamp) {
     WaitCursor wait;
-    return prepareEvaluationReport(request, stamp);
+    if (const auto* trips = std::get_if<TripReportInput>(&request))
+        return pagedTripReport(*trips, stamp);
+    return std::make_unique<report::Document>(prepareEvaluationReport(request, stamp));
 }
 
 } // namespace
@@ -50,14 +55,14 @@ report::Document prepareEvaluationReport(const EvaluationReport& request,
 void previewEvaluationReport(const EvaluationReport& request, const ReportStamp& stamp,
                              platform::UserDialogs& dialogs, QWidget* parent,
                              const report::PreviewRunner& run) {
-    const report::Document document = prepareWithWaitCursor(request, stamp);
-    report::showPreview(document, dialogs, parent, run);
+    const auto pages = pagesWithWaitCursor(request, stamp);
+    report::showPreview(*pages, dialogs, parent, run);
 }
 
 bool saveEvaluationReportPdf(const EvaluationReport& request, const ReportStamp& stamp,
                              platform::UserDialogs& dialogs) {
-    const report::Document document = prepareWithWaitCursor(request, stamp);
-    return report::savePdfWithChooser(document, dialogs);
+    const auto pages = pagesWithWaitCursor(request, stamp);
+    return report::savePdfWithChooser(*pages, dialogs);
 }
 
 } // namespace evaluation

@@ -49,6 +49,58 @@ QRectF lower(Column c) {
     return QRectF(c.x, 0.6 + kLine, c.width, kLine);
 }
 
+// Where the trip query has each column the report prints.
+class TripColumns {
+public:
+    TripColumns() = default;
+    explicit TripColumns(const db::Statement& statement) {
+        QHash<QString, int> column;
+        for (int i = 0; i < statement.columnCount(); ++i)
+            column.insert(statement.columnName(i).toLower(), i);
+        const auto index = [&](const char* name) {
+            const int i = column.value(QString::fromLatin1(name).toLower(), -1);
+            if (i < 0)
+                throw db::DbError(QStringLiteral("Die Spalte %1 fehlt in der Abfrage der Fahrten.")
+                                      .arg(QString::fromLatin1(name)));
+            return i;
+        };
+        m_departure = index("AbDat");
+        m_arrival = index("AnDat");
+        m_departureKm = index("km_Ab");
+        m_arrivalKm = index("km_An");
+        m_remark = index("Bemerkung");
+        m_kind = index("Art");
+        m_purpose = index("Zweck");
+        m_start = index("Start");
+        m_destination = index("Ziel");
+        m_vehicle = index("KFZ");
+        m_driver = index("Fahrer");
+        m_category = index("Kategorie");
+    }
+
+    TripReportRow read(const db::Statement& statement) const {
+        TripReportRow row;
+        row.departure = statement.field(m_departure).asDateTime();
+        row.arrival = statement.field(m_arrival).asDateTime();
+        row.departureKm = statement.field(m_departureKm).asInt64();
+        row.arrivalKm = statement.field(m_arrivalKm).asInt64();
+        row.remark = statement.field(m_remark).asString();
+        row.kind = statement.field(m_kind).asString();
+        row.purpose = statement.field(m_purpose).asString();
+        row.start = statement.field(m_start).asString();
+        row.destination = statement.field(m_destination).asString();
+        row.vehicle = statement.field(m_vehicle).asString();
+        row.driver = statement.field(m_driver).asString();
+        row.category = statement.field(m_category).asString();
+        return row;
+    }
+
+private:
+    int m_departure = 0, m_arrival = 0, m_departureKm = 0, m_arrivalKm = 0, m_remark = 0,
+        m_kind = 0, m_purpose = 0, m_start = 0, m_destination = 0, m_vehicle = 0, m_driver = 0,
+        m_category = 0;
+};
+
 report::Band pageHeader() {
     report::Band band;
     band.height = 12;
@@ -174,37 +226,10 @@ std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const 
                                               const db::Params& params) {
     db::Statement statement(connection, sql);
     statement.bind(params);
-    QHash<QString, int> column;
-    for (int i = 0; i < statement.columnCount(); ++i)
-        column.insert(statement.columnName(i).toLower(), i);
-    const auto index = [&](const char* name) {
-        const int i = column.value(QString::fromLatin1(name).toLower(), -1);
-        if (i < 0)
-            throw db::DbError(QStringLiteral("Die Spalte %1 fehlt in der Abfrage der Fahrten.")
-                                  .arg(QString::fromLatin1(name)));
-        return i;
-    };
-    const int departure = index("AbDat"), arrival = index("AnDat"), departureKm = index("km_Ab"),
-              arrivalKm = index("km_An"), remark = index("Bemerkung"), kind = index("Art"),
-              purpose = index("Zweck"), start = index("Start"), destination = index("Ziel"),
-              vehicle = index("KFZ"), driver = index("Fahrer"), category = index("Kategorie");
+    const TripColumns columns(statement);
     std::vector<TripReportRow> rows;
-    while (statement.step()) {
-        TripReportRow row;
-        row.departure = statement.field(departure).asDateTime();
-        row.arrival = statement.field(arrival).asDateTime();
-        row.departureKm = statement.field(departureKm).asInt64();
-        row.arrivalKm = statement.field(arrivalKm).asInt64();
-        row.remark = statement.field(remark).asString();
-        row.kind = statement.field(kind).asString();
-        row.purpose = statement.field(purpose).asString();
-        row.start = statement.field(start).asString();
-        row.destination = statement.field(destination).asString();
-        row.vehicle = statement.field(vehicle).asString();
-        row.driver = statement.field(driver).asString();
-        row.category = statement.field(category).asString();
-        rows.push_back(std::move(row));
-    }
+    while (statement.step())
+        rows.push_back(columns.read(statement));
     return rows;
 }
 
@@ -223,54 +248,168 @@ QStringList tripReportTexts(const TripReportRow& row) {
             row.remark};
 }
 
-KindTotals tripKindTotals(const std::vector<TripReportRow>& rows) {
-    KindTotals totals;
-    for (const TripReportRow& row : rows) {
-        if (!isListed(row) || row.kind.isEmpty())
-            continue;
-        const qint64 km = row.arrivalKm - row.departureKm;
-        switch (row.kind.front().unicode()) {
-        case 'U':
-            totals.unassigned += km;
-            break;
-        case 'P':
-            totals.privateKm += km;
-            break;
-        case 'A':
-            totals.commute += km;
-            break;
-        case 'G':
-            totals.business += km;
-            break;
-        default:
-            break;
-        }
+namespace {
+
+class VectorCursor : public TripRowCursor {
+public:
+    explicit VectorCursor(const std::vector<TripReportRow>& rows) : m_rows(rows) {}
+    void seek(qint64 row) override { m_next = size_t(std::max<qint64>(row, 0)); }
+    bool next(TripReportRow& row) override {
+        if (m_next >= m_rows.size())
+            return false;
+        row = m_rows[m_next++];
+        return true;
     }
-    return totals;
+
+private:
+    const std::vector<TripReportRow>& m_rows;
+    size_t m_next = 0;
+};
+
+// Steps the trip query; going back runs it again from its first row.
+class QueryCursor : public TripRowCursor {
+public:
+    explicit QueryCursor(const TripReportSource& query)
+        : m_connection(query.connection), m_statement(*query.connection, query.sql) {
+        m_statement.bind(query.params);
+        m_columns = TripColumns(m_statement);
+    }
+    void seek(qint64 row) override {
+        if (row < m_position || m_done) {
+            m_statement.reset();
+            m_position = 0;
+            m_done = false;
+        }
+        while (m_position < row && m_statement.step())
+            ++m_position;
+    }
+    bool next(TripReportRow& row) override {
+        if (m_done || !m_statement.step()) {
+            m_done = true;
+            return false;
+        }
+        ++m_position;
+        row = m_columns.read(m_statement);
+        return true;
+    }
+
+private:
+    std::shared_ptr<db::Connection> m_connection;
+    db::Statement m_statement;
+    TripColumns m_columns;
+    qint64 m_position = 0;
+    bool m_done = false;
+};
+
+void addToFacts(TripReportFacts& facts, const TripReportRow& row);
+
+// The twelve texts of each row, as the report engine reads them. A page
+// laid out alone reads one row beyond its end, where the next page begins:
+// that row is kept, so paging forward never runs the query again. While
+// the pages are counted, the rows also give the report's totals and dates.
+class TextRows : public report::RowSource {
+public:
+    explicit TextRows(std::unique_ptr<TripRowCursor> rows) : m_rows(std::move(rows)) {}
+    void collectFacts(bool on) { m_collect = on; }
+    const TripReportFacts& facts() const { return m_facts; }
+    void seek(qint64 row) override {
+        m_replay = m_lastIndex >= 0 && row == m_lastIndex;
+        if (m_replay)
+            return;
+        m_rows->seek(row);
+        m_nextIndex = row;
+    }
+    bool next(QStringList& texts) override {
+        if (m_replay) {
+            m_replay = false;
+            texts = m_last;
+            return true;
+        }
+        if (!m_rows->next(m_row))
+            return false;
+        texts = tripReportTexts(m_row);
+        if (m_collect)
+            addToFacts(m_facts, m_row);
+        m_last = texts;
+        m_lastIndex = m_nextIndex++;
+        return true;
+    }
+
+private:
+    std::unique_ptr<TripRowCursor> m_rows;
+    TripReportRow m_row;
+    QStringList m_last;
+    qint64 m_lastIndex = -1;
+    qint64 m_nextIndex = 0;
+    bool m_replay = false;
+    bool m_collect = false;
+    TripReportFacts m_facts;
+};
+
+void addKind(KindTotals& totals, const TripReportRow& row) {
+    if (row.kind.isEmpty())
+        return;
+    const qint64 km = row.arrivalKm - row.departureKm;
+    switch (row.kind.front().unicode()) {
+    case 'U':
+        totals.unassigned += km;
+        break;
+    case 'P':
+        totals.privateKm += km;
+        break;
+    case 'A':
+        totals.commute += km;
+        break;
+    case 'G':
+        totals.business += km;
+        break;
+    default:
+        break;
+    }
+}
+
+void addToFacts(TripReportFacts& facts, const TripReportRow& row) {
+    if (!isListed(row))
+        return;
+    addKind(facts.totals, row);
+    if (hasDateCells(row)) {
+        if (!facts.firstDeparture.isValid())
+            facts.firstDeparture = row.departure.date();
+        facts.lastArrival = row.arrival.date();
+    }
+}
+
+QString tripDateText(const TripReportInput& input, const TripReportFacts& facts) {
+    const QString from =
+        input.dateFromChecked ? dayText(input.dateFrom) : dayText(facts.firstDeparture);
+    const QString to = input.dateToChecked ? dayText(input.dateTo) : dayText(facts.lastArrival);
+    return QStringLiteral("Auswertung vom ") + from + QStringLiteral(" bis ") + to;
+}
+
+} // namespace
+
+std::unique_ptr<TripRowCursor> tripRowCursor(const TripReportInput& input) {
+    if (input.query)
+        return std::make_unique<QueryCursor>(*input.query);
+    return std::make_unique<VectorCursor>(input.rows);
+}
+
+TripReportFacts tripReportFacts(TripRowCursor& rows) {
+    TripReportFacts facts;
+    rows.seek(0);
+    TripReportRow row;
+    while (rows.next(row))
+        addToFacts(facts, row);
+    return facts;
+}
+
+KindTotals tripKindTotals(const std::vector<TripReportRow>& rows) {
+    VectorCursor cursor(rows);
+    return tripReportFacts(cursor).totals;
 }
 
 QString tripDateText(const TripReportInput& input) {
-    QString from;
-    QString to;
-    if (input.dateFromChecked) {
-        from = dayText(input.dateFrom);
-    } else {
-        for (const TripReportRow& row : input.rows)
-            if (isListed(row) && hasDateCells(row)) {
-                from = dayText(row.departure.date());
-                break;
-            }
-    }
-    if (input.dateToChecked) {
-        to = dayText(input.dateTo);
-    } else {
-        for (auto it = input.rows.rbegin(); it != input.rows.rend(); ++it)
-            if (isListed(*it) && hasDateCells(*it)) {
-                to = dayText(it->arrival.date());
-                break;
-            }
-    }
-    return QStringLiteral("Auswertung vom ") + from + QStringLiteral(" bis ") + to;
+    return tripDateText(input, tripReportFacts(*tripRowCursor(input)));
 }
 
 QString tripFilterText(const TripReportInput& input) {
@@ -301,27 +440,56 @@ QString tripFilterText(const TripReportInput& input) {
     return text;
 }
 
-report::Definition tripReportDefinition(const TripReportInput& input, const ReportStamp& stamp) {
+namespace {
+
+report::Band headerBand(const TripReportInput& input, const TripReportFacts& facts) {
+    report::Band band = pageHeader();
+    band.items.push_back(Item::label({47, 1.6, 140, 5}, tripDateText(input, facts)));
+    return band;
+}
+
+report::Definition definitionWith(const TripReportInput& input, const ReportStamp& stamp,
+                                  const TripReportFacts& facts) {
     report::Definition definition;
     definition.documentTitle = QStringLiteral("Fahrtenbuch");
     definition.orientation = QPageLayout::Landscape;
     definition.marginMm = 10;
-    definition.pageHeader = pageHeader();
-    definition.pageHeader.items.push_back(Item::label({47, 1.6, 140, 5}, tripDateText(input)));
+    definition.pageHeader = headerBand(input, facts);
     definition.title = titleBand(input);
     definition.columnHeader = columnHeader();
     definition.detail = detailBand();
-    definition.summary = summaryBand(tripKindTotals(input.rows));
+    definition.summary = summaryBand(facts.totals);
     definition.pageFooter = pageFooter(stamp);
     return definition;
 }
 
+} // namespace
+
+report::Definition tripReportDefinition(const TripReportInput& input, const ReportStamp& stamp) {
+    return definitionWith(input, stamp, tripReportFacts(*tripRowCursor(input)));
+}
+
+std::unique_ptr<report::PagedReport> pagedTripReport(const TripReportInput& input,
+                                                     const ReportStamp& stamp) {
+    // One pass over the rows counts the pages and sums the totals: the date
+    // in the heading and the totals are single lines, so they change no
+    // band's height and are set once the pass has read them.
+    auto rows = std::make_unique<TextRows>(tripRowCursor(input));
+    TextRows& reader = *rows;
+    reader.collectFacts(true);
+    auto paged = std::make_unique<report::PagedReport>(definitionWith(input, stamp, {}),
+                                                       std::move(rows), stamp.printedAt);
+    reader.collectFacts(false);
+    const TripReportFacts facts = reader.facts();
+    paged->updateTexts([&](report::Definition& definition) {
+        definition.pageHeader = headerBand(input, facts);
+        definition.summary = summaryBand(facts.totals);
+    });
+    return paged;
+}
+
 report::Document buildTripReport(const TripReportInput& input, const ReportStamp& stamp) {
-    std::vector<QStringList> rows;
-    rows.reserve(input.rows.size());
-    for (const TripReportRow& row : input.rows)
-        rows.push_back(tripReportTexts(row));
-    return report::prepare(tripReportDefinition(input, stamp), rows, stamp.printedAt);
+    return report::collect(*pagedTripReport(input, stamp));
 }
 
 } // namespace evaluation

@@ -5,6 +5,8 @@
 #include "db/Params.h"
 
 #include <QDate>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -29,10 +31,19 @@ struct TripReportRow {
     QString remark;
 };
 
+// The trip query as it stands, run again for every pass over the report:
+// a fleet's logbook is printed without holding its entries in memory.
+struct TripReportSource {
+    std::shared_ptr<db::Connection> connection;
+    QString sql;
+    db::Params params;
+};
+
 // What the printed trip list (`TQuickReport`) takes from the evaluation
 // window: the rows of its trip query and the state of its filter controls.
 struct TripReportInput {
-    std::vector<TripReportRow> rows;               // every row the trip query returns
+    std::optional<TripReportSource> query;         // the rows, read when they are printed
+    std::vector<TripReportRow> rows;               // the rows themselves, when there is no query
     bool dateFromChecked = false;                  // cbxAbDat
     QDate dateFrom;                                // dtpAbDat
     bool dateToChecked = false;                    // cbxAnDat
@@ -58,6 +69,25 @@ struct KindTotals {
     qint64 total() const { return unassigned + privateKm + commute + business; }
 };
 
+// The report's rows in order, read as often as needed.
+class TripRowCursor {
+public:
+    virtual ~TripRowCursor() = default;
+    // The next call of next() reads the row with this index.
+    virtual void seek(qint64 row) = 0;
+    virtual bool next(TripReportRow& row) = 0;
+};
+std::unique_ptr<TripRowCursor> tripRowCursor(const TripReportInput& input);
+
+// What the report says about all its listed rows: the totals and the first
+// and last day (invalid when no listed entry has dates).
+struct TripReportFacts {
+    KindTotals totals;
+    QDate firstDeparture;
+    QDate lastArrival;
+};
+TripReportFacts tripReportFacts(TripRowCursor& rows);
+
 // Runs the trip query and reads its rows (columns AbDat, AnDat, km_Ab,
 // km_An, Bemerkung, Art, Zweck, Start, Ziel, KFZ, Fahrer, Kategorie).
 std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const QString& sql,
@@ -75,6 +105,10 @@ QString tripDateText(const TripReportInput& input);
 QString tripFilterText(const TripReportInput& input);
 
 report::Definition tripReportDefinition(const TripReportInput& input, const ReportStamp& stamp);
+// The report laid out page by page over its rows (preview, printing, PDF).
+std::unique_ptr<report::PagedReport> pagedTripReport(const TripReportInput& input,
+                                                     const ReportStamp& stamp);
+// Every page held as data.
 report::Document buildTripReport(const TripReportInput& input, const ReportStamp& stamp);
 
 } // namespace evaluation

@@ -109,6 +109,18 @@ QString PackedTimeText(TripListModel::PackedTime t) {
     return PackedDateTimeText(t).mid(11);
 }
 
+void TripListModel::TripRows::push_back(const Trip& trip) {
+    if (m_size == capacity())
+        m_chunks.push_back(std::make_unique<Trip[]>(kChunk));
+    m_chunks[m_size / kChunk][m_size % kChunk] = trip;
+    ++m_size;
+}
+
+void TripListModel::TripRows::clear() {
+    m_chunks.clear();
+    m_size = 0;
+}
+
 TripListModel::TripListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TripListModel::loadNames(db::Connection& connection) {
@@ -122,7 +134,7 @@ void TripListModel::loadNames(db::Connection& connection) {
 
 void TripListModel::fill(db::Connection& connection, const TripFilter& filter,
                          const Progress& progress) {
-    std::vector<Trip> trips;
+    TripRows trips;
     std::vector<qint32> ids;
     QByteArray remarks;
     qint64 kmTotal = 0;
@@ -146,8 +158,8 @@ void TripListModel::fill(db::Connection& connection, const TripFilter& filter,
         const TripQuery estimateQuery = TripEstimateQuery(filter);
         const qint64 estimate =
             connection.query(estimateQuery.sql, estimateQuery.params).field(0).asInt64();
-        trips.reserve(size_t(std::max<qint64>(estimate, 0)));
-        ids.reserve(size_t(std::max<qint64>(estimate, 0)));
+        // The estimate counts the logbook, not what the filter passes: it
+        // paces the progress only, the rows grow as they are read.
 
         const TripQuery query = TripListQuery(filter);
         db::Statement row(connection, query.sql);
@@ -193,7 +205,7 @@ void TripListModel::fill(db::Connection& connection, const TripFilter& filter,
 void TripListModel::clear() {
     beginResetModel();
     m_trips.clear();
-    m_ids.clear();
+    m_ids = {};
     m_remarks.clear();
     m_kmTotal = 0;
     endResetModel();

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace evaluation {
@@ -89,6 +90,9 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     const Trip& trip(int row) const { return m_trips[size_t(row)]; }
+    // Rows the list has room for without allocating: follows what the filter
+    // passes, not the size of the logbook.
+    qint64 reservedRows() const { return qint64(m_trips.capacity()); }
     // T_vemo.ID of the entry in each row.
     const std::vector<qint32>& ids() const { return m_ids; }
     QString cellText(int row, int column) const;
@@ -108,10 +112,26 @@ public:
     const NameTable& categories() const { return m_categories; }
     const NameTable& kinds() const { return m_kinds; } // abbreviations
 
+    // Rows in fixed chunks: the list grows with what the filter passes, and
+    // growing never copies the rows read so far (no moment with two copies).
+    class TripRows {
+    public:
+        static constexpr size_t kChunk = 4096;
+        const Trip& operator[](size_t row) const { return m_chunks[row / kChunk][row % kChunk]; }
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_chunks.size() * kChunk; }
+        void push_back(const Trip& trip);
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<Trip[]>> m_chunks;
+        size_t m_size = 0;
+    };
+
 private:
     void loadNames(db::Connection& connection);
 
-    std::vector<Trip> m_trips;
+    TripRows m_trips;
     std::vector<qint32> m_ids;
     QByteArray m_remarks;
     qint64 m_kmTotal = 0;

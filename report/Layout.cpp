@@ -66,6 +66,31 @@ bool Document::contains(int page, const QString& text) const {
     return texts(page).contains(text);
 }
 
+Page Document::page(int index) const {
+    if (index < 0 || index >= pageCount())
+        return {};
+    return pages[size_t(index)];
+}
+
+void PageSource::forEachPage(const std::function<bool(int index, const Page&)>& visit) const {
+    for (int index = 0; index < pageCount(); ++index)
+        if (!visit(index, page(index)))
+            return;
+}
+
+bool VectorRows::next(QStringList& row) {
+    if (m_next >= m_rows.size())
+        return false;
+    row = m_rows[m_next++];
+    return true;
+}
+
+QPageLayout pageLayoutOf(const Definition& definition) {
+    const qreal m = definition.marginMm;
+    return QPageLayout(QPageSize(QPageSize::A4), definition.orientation, QMarginsF(m, m, m, m),
+                       QPageLayout::Millimeter);
+}
+
 namespace {
 
 constexpr qreal kEpsilon = 0.001;
@@ -100,8 +125,12 @@ QString itemText(const Item& item, const QStringList* row, const PageContext& co
     return QString();
 }
 
+// Whether a laid band carries its texts or only where they stand: counting
+// pages needs the heights and line positions, not the (elided) texts.
+enum class Texts { Keep, PositionsOnly };
+
 LaidBand layBand(const Band& band, const QStringList* row, const PageContext& context,
-                 TextMeasure& measure) {
+                 TextMeasure& measure, Texts texts = Texts::Keep) {
     LaidBand laid;
     laid.height = band.height;
     for (const Item& item : band.items) {
@@ -111,6 +140,12 @@ LaidBand layBand(const Band& band, const QStringList* row, const PageContext& co
         if (text.isEmpty())
             continue;
         if (!item.wrap) {
+            if (texts == Texts::PositionsOnly) {
+                laid.texts.push_back(
+                    {QRectF(item.rect.left(), item.rect.top(), 0, measure.lineHeight(item.font)),
+                     QString(), item.font, Qt::AlignLeft});
+                continue;
+            }
             // The placed rectangle is the text's own box, already aligned.
             qreal width = 0;
             QString shown = measure.elide(text, item.font, item.rect.width(), &width);
@@ -128,7 +163,8 @@ LaidBand layBand(const Band& band, const QStringList* row, const PageContext& co
         for (int i = 0; i < lines.size(); ++i)
             laid.texts.push_back({QRectF(item.rect.left(), item.rect.top() + i * lineHeight,
                                          item.rect.width(), lineHeight),
-                                  lines[i], item.font, item.align});
+                                  texts == Texts::Keep ? lines[i] : QString(), item.font,
+                                  item.align});
         // The band keeps the space below the item that its design gives it.
         const qreal below = band.height - item.rect.bottom();
         laid.height = std::max(laid.height, item.rect.top() + lines.size() * lineHeight + below);
@@ -143,36 +179,47 @@ LaidBand layBand(const Band& band, const QStringList* row, const PageContext& co
     return laid;
 }
 
-// Splits a band at the last line boundary above `available`: the first part
-// keeps what fits, the rest moves up to start at 0. False when nothing fits.
-bool splitBand(const LaidBand& band, qreal available, LaidBand& first, LaidBand& rest) {
+// The part of a band below `cut`, moved up to start at 0: what is left of a
+// band after its upper part went on earlier pages.
+LaidBand below(const LaidBand& band, qreal cut) {
+    LaidBand rest{band.height - cut, {}, {}};
+    for (const PlacedText& text : band.texts) {
+        if (text.rect.top() < cut - kEpsilon)
+            continue;
+        PlacedText moved = text;
+        moved.rect.translate(0, -cut);
+        rest.texts.push_back(std::move(moved));
+    }
+    for (const PlacedLine& line : band.lines) {
+        if (line.line.y1() <= cut + kEpsilon)
+            continue;
+        PlacedLine moved = line;
+        moved.line.translate(0, -cut);
+        rest.lines.push_back(moved);
+    }
+    return rest;
+}
+
+// Where a band is split so that its first part fits in `available`: at the
+// last line boundary above it; 0 when nothing fits.
+qreal splitPoint(const LaidBand& band, qreal available) {
     qreal cut = available;
     for (const PlacedText& text : band.texts)
         if (text.rect.top() < cut && text.rect.bottom() > available + kEpsilon)
             cut = text.rect.top();
-    if (cut <= kEpsilon)
-        return false;
-    first = LaidBand{cut, {}, {}};
-    rest = LaidBand{band.height - cut, {}, {}};
-    for (const PlacedText& text : band.texts) {
-        if (text.rect.top() < cut - kEpsilon) {
+    return cut <= kEpsilon ? 0 : cut;
+}
+
+// The part of a band above `cut`.
+LaidBand above(const LaidBand& band, qreal cut) {
+    LaidBand first{cut, {}, {}};
+    for (const PlacedText& text : band.texts)
+        if (text.rect.top() < cut - kEpsilon)
             first.texts.push_back(text);
-        } else {
-            PlacedText moved = text;
-            moved.rect.translate(0, -cut);
-            rest.texts.push_back(std::move(moved));
-        }
-    }
-    for (const PlacedLine& line : band.lines) {
-        if (line.line.y1() <= cut + kEpsilon) {
+    for (const PlacedLine& line : band.lines)
+        if (line.line.y1() <= cut + kEpsilon)
             first.lines.push_back(line);
-        } else {
-            PlacedLine moved = line;
-            moved.line.translate(0, -cut);
-            rest.lines.push_back(moved);
-        }
-    }
-    return true;
+    return first;
 }
 
 void put(Page& page, const LaidBand& band, qreal y) {
@@ -185,68 +232,123 @@ void put(Page& page, const LaidBand& band, qreal y) {
         page.lines.push_back({line.line.translated(0, y), line.width});
 }
 
-class PageBuilder {
+// Lays the bands out page by page from a page start. The same walk counts
+// the pages (positions only, nothing kept) and lays out the pages to paint,
+// so the count and the pages always agree.
+class Flow {
 public:
-    PageBuilder(const Definition& definition, TextMeasure& measure, const QDateTime& printedAt,
-                qreal bodyHeight)
-        : m_definition(definition), m_measure(measure) {
+    using PageDone = std::function<bool(int index, const Page& page)>;
+    using PageBegun = std::function<void(const PageStart& start)>;
+
+    Flow(const Definition& definition, TextMeasure& measure, const QDateTime& printedAt,
+         int pageCount, Texts texts)
+        : m_definition(definition), m_measure(measure), m_texts(texts) {
         m_context.printedAt = printedAt;
+        m_context.pageCount = pageCount;
         m_headerHeight = layBand(definition.pageHeader, nullptr, m_context, measure).height;
-        m_bottom = bodyHeight - definition.pageFooter.height;
+        const qreal body = pageLayoutOf(definition).paintRect(QPageLayout::Millimeter).height();
+        m_bottom = body - definition.pageFooter.height;
     }
 
-    void start() {
-        m_pages.emplace_back();
+    // Runs from the page `index` that begins at `start` until the last page
+    // is done or done() returns false.
+    void run(RowSource& rows, int index, const PageStart& start, const PageDone& done,
+             const PageBegun& begun = {}) {
+        m_done = done;
+        m_begun = begun;
+        m_stopped = false;
+        m_index = index;
+        m_row = start.row;
+        m_consumed = start.consumed;
+        rows.seek(start.row);
+        beginPage();
+        QStringList row;
+        bool first = true;
+        while (!m_stopped) {
+            const bool isRow = rows.next(row);
+            LaidBand band = isRow ? layBand(m_definition.detail, &row, {}, m_measure, m_texts)
+                                  : layBand(m_definition.summary, nullptr, {}, m_measure, m_texts);
+            if (first && start.consumed > kEpsilon)
+                band = below(band, start.consumed);
+            else
+                m_consumed = 0;
+            first = false;
+            flow(std::move(band));
+            if (!isRow)
+                break;
+            ++m_row;
+        }
+        if (!m_stopped)
+            endPage();
+    }
+
+private:
+    void beginPage() {
+        m_page = Page{};
+        m_context.pageNumber = m_index + 1;
+        if (m_begun)
+            m_begun(PageStart{m_row, m_consumed});
+        if (m_texts == Texts::Keep)
+            put(m_page, layBand(m_definition.pageHeader, nullptr, m_context, m_measure), 0);
         m_y = m_headerHeight;
-        if (m_pages.size() == 1)
-            place(layBand(m_definition.title, nullptr, m_context, m_measure));
-        place(layBand(m_definition.columnHeader, nullptr, m_context, m_measure));
+        if (m_index == 0)
+            place(layBand(m_definition.title, nullptr, m_context, m_measure, m_texts));
+        place(layBand(m_definition.columnHeader, nullptr, m_context, m_measure, m_texts));
         m_bodyTop = m_y;
+    }
+
+    void endPage() {
+        if (m_texts == Texts::Keep)
+            put(m_page, layBand(m_definition.pageFooter, nullptr, m_context, m_measure), m_bottom);
+        if (m_done && !m_done(m_index, m_page))
+            m_stopped = true;
+        ++m_index;
+    }
+
+    // False when the walk was stopped with the page just done.
+    bool nextPage() {
+        endPage();
+        if (m_stopped)
+            return false;
+        beginPage();
+        return true;
     }
 
     // Places a band in the flow: on a new page when it does not fit below
     // what the page holds, split over pages when it is taller than a page.
     void flow(LaidBand band) {
-        if (m_y + band.height > m_bottom + kEpsilon && m_y > m_bodyTop + kEpsilon)
-            start();
+        if (m_y + band.height > m_bottom + kEpsilon && m_y > m_bodyTop + kEpsilon && !nextPage())
+            return;
         while (m_y + band.height > m_bottom + kEpsilon) {
-            LaidBand first;
-            LaidBand rest;
-            if (!splitBand(band, m_bottom - m_y, first, rest))
+            const qreal cut = splitPoint(band, m_bottom - m_y);
+            if (cut <= 0)
                 break;
-            place(first);
-            start();
-            band = std::move(rest);
+            place(above(band, cut));
+            m_consumed += cut;
+            if (!nextPage())
+                return;
+            band = below(band, cut);
         }
         place(band);
     }
 
-    // Header and footer of every page, now that the page count is known.
-    std::vector<Page> finish() {
-        m_context.pageCount = int(m_pages.size());
-        for (size_t i = 0; i < m_pages.size(); ++i) {
-            m_context.pageNumber = int(i) + 1;
-            Page frame;
-            put(frame, layBand(m_definition.pageHeader, nullptr, m_context, m_measure), 0);
-            Page& page = m_pages[i];
-            page.texts.insert(page.texts.begin(), std::make_move_iterator(frame.texts.begin()),
-                              std::make_move_iterator(frame.texts.end()));
-            page.lines.insert(page.lines.begin(), frame.lines.begin(), frame.lines.end());
-            put(page, layBand(m_definition.pageFooter, nullptr, m_context, m_measure), m_bottom);
-        }
-        return std::move(m_pages);
-    }
-
-private:
     void place(const LaidBand& band) {
-        put(m_pages.back(), band, m_y);
+        if (m_texts == Texts::Keep)
+            put(m_page, band, m_y);
         m_y += band.height;
     }
 
     const Definition& m_definition;
     TextMeasure& m_measure;
+    const Texts m_texts;
     PageContext m_context;
-    std::vector<Page> m_pages;
+    PageDone m_done;
+    PageBegun m_begun;
+    bool m_stopped = false;
+    int m_index = 0;
+    qint64 m_row = 0;
+    qreal m_consumed = 0;
+    Page m_page;
     qreal m_headerHeight = 0;
     qreal m_bottom = 0;
     qreal m_y = 0;
@@ -255,24 +357,49 @@ private:
 
 } // namespace
 
+PagedReport::PagedReport(Definition definition, std::unique_ptr<RowSource> rows,
+                         const QDateTime& printedAt)
+    : m_definition(std::move(definition)), m_rows(std::move(rows)), m_printedAt(printedAt),
+      m_layout(pageLayoutOf(m_definition)), m_measure(std::make_unique<TextMeasure>()) {
+    Flow counting(m_definition, *m_measure, m_printedAt, 0, Texts::PositionsOnly);
+    counting.run(*m_rows, 0, PageStart{}, {},
+                 [this](const PageStart& start) { m_starts.push_back(start); });
+}
+
+PagedReport::~PagedReport() = default;
+
+Page PagedReport::page(int index) const {
+    if (index < 0 || index >= pageCount())
+        return {};
+    Page result;
+    Flow flow(m_definition, *m_measure, m_printedAt, pageCount(), Texts::Keep);
+    flow.run(*m_rows, index, m_starts[size_t(index)], [&result](int, const Page& page) {
+        result = page;
+        return false;
+    });
+    return result;
+}
+
+void PagedReport::forEachPage(const std::function<bool(int index, const Page&)>& visit) const {
+    Flow flow(m_definition, *m_measure, m_printedAt, pageCount(), Texts::Keep);
+    flow.run(*m_rows, 0, PageStart{}, visit);
+}
+
+Document collect(const PageSource& pages) {
+    Document document;
+    document.title = pages.documentTitle();
+    document.pageLayout = pages.layout();
+    document.pages.reserve(size_t(pages.pageCount()));
+    pages.forEachPage([&document](int, const Page& page) {
+        document.pages.push_back(page);
+        return true;
+    });
+    return document;
+}
+
 Document prepare(const Definition& definition, const std::vector<QStringList>& rows,
                  const QDateTime& printedAt) {
-    Document document;
-    document.title = definition.documentTitle;
-    const qreal m = definition.marginMm;
-    document.pageLayout = QPageLayout(QPageSize(QPageSize::A4), definition.orientation,
-                                      QMarginsF(m, m, m, m), QPageLayout::Millimeter);
-    const QRectF body = document.pageLayout.paintRect(QPageLayout::Millimeter);
-
-    TextMeasure measure;
-    PageBuilder builder(definition, measure, printedAt, body.height());
-    builder.start();
-    const PageContext noPage;
-    for (const QStringList& row : rows)
-        builder.flow(layBand(definition.detail, &row, noPage, measure));
-    builder.flow(layBand(definition.summary, nullptr, noPage, measure));
-    document.pages = builder.finish();
-    return document;
+    return collect(PagedReport(definition, std::make_unique<VectorRows>(rows), printedAt));
 }
 
 } // namespace report

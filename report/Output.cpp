@@ -12,10 +12,7 @@ namespace {
 constexpr qreal kMmPerInch = 25.4;
 }
 
-void paintPage(QPainter& painter, const Document& document, int page) {
-    if (page < 0 || page >= document.pageCount())
-        return;
-    const Page& content = document.pages[size_t(page)];
+void paintPage(QPainter& painter, const Page& content) {
     const qreal sx = painter.device()->logicalDpiX() / kMmPerInch;
     const qreal sy = painter.device()->logicalDpiY() / kMmPerInch;
 
@@ -50,21 +47,25 @@ void paintPage(QPainter& painter, const Document& document, int page) {
     painter.restore();
 }
 
-bool render(const Document& document, QPagedPaintDevice& device) {
-    if (!device.setPageLayout(document.pageLayout))
+bool render(const PageSource& document, QPagedPaintDevice& device) {
+    if (!device.setPageLayout(document.layout()))
         return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0 && !device.newPage())
+    bool painted = true;
+    document.forEachPage([&](int index, const Page& page) {
+        if (index > 0 && !device.newPage()) {
+            painted = false;
             return false;
-        paintPage(painter, document, page);
-    }
-    return painter.end();
+        }
+        paintPage(painter, page);
+        return true;
+    });
+    return painter.end() && painted;
 }
 
-QString writePdf(const Document& document, const QString& path) {
+QString writePdf(const PageSource& document, const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -73,7 +74,7 @@ QString writePdf(const Document& document, const QString& path) {
     bool painted = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(document.title);
+        writer.setTitle(document.documentTitle());
         writer.setCreator(QStringLiteral("travio"));
         painted = render(document, writer);
     }

@@ -9,15 +9,16 @@ namespace report {
 
 // Paints one laid-out page; the painter's origin is the top-left corner of
 // the printable area, as on a printer or PDF writer.
-void paintPage(QPainter& painter, const Document& document, int page);
+void paintPage(QPainter& painter, const Page& page);
 
 // Paints every page on the device, one after the other (a printer or a PDF
-// writer); false when the device cannot be painted on.
-bool render(const Document& document, QPagedPaintDevice& device);
+// writer), each laid out just before it is painted; false when the device
+// cannot be painted on.
+bool render(const PageSource& document, QPagedPaintDevice& device);
 
 // Writes the pages as a PDF file. The file appears only when it is complete:
 // it is written beside its target and renamed at the end. Returns an empty
 // text on success, otherwise the German message for the user.
-QString writePdf(const Document& document, const QString& path);
+QString writePdf(const PageSource& document, const QString& path);
 
 } // namespace report

@@ -1,12 +1,13 @@
 #include "TextMeasure.h"
 
-#include <QTextLayout>
+#include <algorithm>
 
 namespace report {
 
 namespace {
 constexpr qreal kReferenceDpi = 1200;
 constexpr qreal kMmPerInch = 25.4;
+constexpr qsizetype kMaxCachedWidths = 4096;
 } // namespace
 
 QFont reportFont(const FontSpec& spec) {
@@ -40,29 +41,101 @@ qreal TextMeasure::lineHeight(const FontSpec& font) {
     return metrics(font).lineSpacing() / kReferenceDpi * kMmPerInch;
 }
 
+namespace {
+
+// Characters that join no neighbour (no ligature, and the report fonts print
+// without kerning): a text of them is as wide as its characters together.
+bool isPlainFigure(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+           c == QLatin1Char(':') || c == QLatin1Char(',') || c == QLatin1Char(' ') ||
+           c == QLatin1Char('-');
+}
+
+} // namespace
+
+qreal TextMeasure::advance(const QString& text, const FontSpec& font) {
+    // Dates, times and odometer readings differ on every row: summed from
+    // their characters they need no shaping of their own.
+    if (std::all_of(text.begin(), text.end(), isPlainFigure)) {
+        QHash<QChar, qreal>& figures = m_figureWidths[{font.pointSize, font.bold}];
+        qreal sum = 0;
+        for (const QChar c : text) {
+            auto known = figures.constFind(c);
+            if (known == figures.constEnd())
+                known = figures.insert(c, metrics(font).horizontalAdvance(c));
+            sum += *known;
+        }
+        return sum;
+    }
+    QHash<QString, qreal>& widths = m_widths[{font.pointSize, font.bold}];
+    // Remarks differ on every row: a bounded cache keeps a long report's
+    // memory flat and still spares the repeated names.
+    if (widths.size() >= kMaxCachedWidths)
+        widths.clear();
+    auto known = widths.constFind(text);
+    if (known == widths.constEnd())
+        known = widths.insert(text, metrics(font).horizontalAdvance(text));
+    return *known;
+}
+
+// Lines are filled word by word from the widths of the words (the report
+// fonts print without kerning, so a line is as wide as its words and blanks);
+// a word wider than a line is broken where the line ends.
 QStringList TextMeasure::wrap(const QString& text, const FontSpec& font, qreal width) {
     QString source = text;
     source.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    source.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    source.replace(QLatin1Char('\r'), QChar::LineSeparator);
-
-    QTextLayout layout(source, reportFont(font), &m_reference);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
+    source.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const qreal lineWidth = toDevice(width);
+    const QFontMetricsF& fm = metrics(font);
 
     QStringList lines;
-    const qreal deviceWidth = toDevice(width);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(deviceWidth);
-        QString part = source.mid(line.textStart(), line.textLength());
-        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
-            part.chop(1);
-        lines << part;
+    for (const QStringView paragraph : QStringView(source).split(QLatin1Char('\n'))) {
+        QString line;
+        qreal used = 0;
+        qsizetype at = 0;
+        const auto finish = [&] {
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            lines << line;
+            line.clear();
+            used = 0;
+        };
+        while (at < paragraph.size()) {
+            // A word and the blanks after it.
+            qsizetype end = at;
+            while (end < paragraph.size() && !paragraph[end].isSpace())
+                ++end;
+            qsizetype blanksEnd = end;
+            while (blanksEnd < paragraph.size() && paragraph[blanksEnd].isSpace())
+                ++blanksEnd;
+            QString word = paragraph.mid(at, end - at).toString();
+            const QString blanks = paragraph.mid(end, blanksEnd - end).toString();
+            at = blanksEnd;
+            qreal wordWidth = word.isEmpty() ? 0 : advance(word, font);
+            if (!line.isEmpty() && used + wordWidth > lineWidth)
+                finish();
+            while (wordWidth > lineWidth && word.size() > 1) {
+                // The longest beginning of the word that fits, at least one character.
+                qsizetype fits = 1;
+                for (qsizetype n = word.size() - 1; n > 1; --n)
+                    if (fm.horizontalAdvance(word.left(n)) <= lineWidth) {
+                        fits = n;
+                        break;
+                    }
+                line = word.left(fits);
+                finish();
+                word = word.mid(fits);
+                wordWidth = advance(word, font);
+            }
+            line += word;
+            used += wordWidth;
+            if (!blanks.isEmpty()) {
+                line += blanks;
+                used += advance(blanks, font);
+            }
+        }
+        finish();
     }
-    layout.endLayout();
     while (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     return lines;
@@ -76,16 +149,12 @@ QString TextMeasure::elide(const QString& text, const FontSpec& font, qreal widt
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QFontMetricsF& fm = metrics(font);
     const qreal deviceWidth = toDevice(width);
-    QHash<QString, qreal>& widths = m_widths[{font.pointSize, font.bold}];
-    auto known = widths.constFind(line);
-    if (known == widths.constEnd())
-        known = widths.insert(line, fm.horizontalAdvance(line));
-    qreal advance = *known;
-    if (advance > deviceWidth) {
+    qreal lineAdvance = advance(line, font);
+    if (lineAdvance > deviceWidth) {
         line = fm.elidedText(line, Qt::ElideRight, deviceWidth);
-        advance = fm.horizontalAdvance(line);
+        lineAdvance = fm.horizontalAdvance(line);
     }
-    *shownWidth = advance / kReferenceDpi * kMmPerInch;
+    *shownWidth = lineAdvance / kReferenceDpi * kMmPerInch;
     return line;
 }
 

@@ -26,12 +26,15 @@ public:
 
 private:
     const QFontMetricsF& metrics(const FontSpec& font);
+    // Width of a text on the reference device, remembered for texts that repeat.
+    qreal advance(const QString& text, const FontSpec& font);
     qreal toDevice(qreal mm) const;
 
     QImage m_reference;
     std::map<std::pair<qreal, bool>, std::unique_ptr<QFontMetricsF>> m_metrics;
     // Widths of texts that repeat (names, places, labels) per font.
     std::map<std::pair<qreal, bool>, QHash<QString, qreal>> m_widths;
+    std::map<std::pair<qreal, bool>, QHash<QChar, qreal>> m_figureWidths;
 };
 
 } // namespace report

@@ -1,61 +1,130 @@
-// Printed trip list of 10,000 entries: prepare (all pages laid out as data)
-// plus writing the PDF, against painting the same texts straight onto a PDF
-// writer without any layout. Prints time and peak memory above the idle
-// program (VmHWM of /proc/self/status).
+// The printed trip list ("alle") over a fleet's logbook of 10,000 and of
+// 100,000 entries, each size in a fresh child process of this program so
+// that its peak memory is its own. In each child, on the same database:
+//  - the preview: pages counted and the first page painted on screen
+//    (target: at most 2 s at 100,000 entries);
+//  - the whole report written as PDF, page by page from the trip query;
+//  - the bare side: the same query's rows read and their twelve texts
+//    painted at fixed places onto a PDF writer, without any layout, on as
+//    many pages as the report
+//    (target: report at most 1.5 times the bare side);
+//  - the peak memory (VmHWM, reset once the database is open) above the idle
+//    program (target at 100,000: at most 60 MB above idle and at most 1.2
+//    times the peak at 10,000).
+// The databases are cached in the build tree; "--rebuild" makes them anew.
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
 #include "evaluation/ReportTripList.h"
+#include "evaluation/TripFilter.h"
 #include "report/Output.h"
+#include "report/ReportPreview.h"
+
+#include "app/global.h"
+#include "bench/support/CachedDatabase.h"
+#include "db/Connection.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <ctime>
+#include <vector>
 
 namespace {
 
-constexpr int kEntries = 10000;
+constexpr int kSizes[] = {10000, 100000};
+constexpr int kVehicles = 10;
 
-qint64 peakKiB() {
+void fillDatabase(int entries) {
+    db::Connection& c = *gConnection;
+    db::Transaction transaction(c);
+    std::vector<int> vehicles;
+    db::Statement vehicle(c, QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) "
+                                            "VALUES (?, 10000, 0, -1)"));
+    for (int i = 0; i < kVehicles; ++i) {
+        vehicle.execute({QStringLiteral("K-AB %1, Kombi").arg(100 + i)});
+        vehicles.push_back(int(c.lastInsertId()));
+    }
+    auto names = [&](const QString& sql, const QString& pattern, int count) {
+        std::vector<int> ids;
+        db::Statement insert(c, sql);
+        for (int i = 0; i < count; ++i) {
+            insert.execute({pattern.arg(i)});
+            ids.push_back(int(c.lastInsertId()));
+        }
+        return ids;
+    };
+    const std::vector<int> drivers =
+        names(QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, '')"),
+              QStringLiteral("Jürgen Müller %1"), 12);
+    const std::vector<int> places =
+        names(QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)"),
+              QStringLiteral("Köln, Hauptstraße %1"), 500);
+    const std::vector<int> purposes =
+        names(QStringLiteral("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)"),
+              QStringLiteral("Kundenbesuch %1"), 20);
+    const std::vector<int> categories =
+        names(QStringLiteral("INSERT INTO T_Kategorie (Bezeichnung) VALUES (?)"),
+              QStringLiteral("Kategorie %1"), 5);
+
+    QRandomGenerator random(7);
+    db::Statement entry(
+        c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
+                          "Zweck, Kategorie, Fahrer, Bemerkung) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    std::vector<int> km(size_t(kVehicles), 10000);
+    const QDateTime first(QDate(2015, 1, 5), QTime(7, 0));
+    auto pick = [&](const std::vector<int>& ids) { return ids[random.bounded(int(ids.size()))]; };
+    for (int i = 0; i < entries; ++i) {
+        const size_t v = size_t(i % kVehicles);
+        const QDateTime start = first.addSecs(qint64(i) * 1800);
+        const int distance = 5 + int(random.bounded(80));
+        // A third of the entries have a remark of one to five sentences,
+        // each naming its own receipt, so no two remarks are alike.
+        QString remark;
+        if (i % 3 == 0)
+            for (int s = 0; s <= i % 5; ++s)
+                remark += QStringLiteral("Parkgebühr %1 € bezahlt, Beleg %2; Übergabe der "
+                                         "Unterlagen. ")
+                              .arg(2 + s)
+                              .arg(i * 7 + s);
+        entry.execute({vehicles[v], start, start.addSecs(1500), km[v], km[v] + distance,
+                       pick(places), pick(places), 1 + int(random.bounded(4)), pick(purposes),
+                       pick(categories), pick(drivers), remark.trimmed()});
+        km[v] += distance;
+    }
+    transaction.commit();
+}
+
+double kib(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong();
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').front().toDouble();
     return -1;
 }
 
-std::vector<evaluation::TripReportRow> rows() {
-    const QString kinds[] = {QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("A"),
-                             QStringLiteral("G")};
-    std::vector<evaluation::TripReportRow> result;
-    const QDateTime first(QDate(2020, 1, 1), QTime(7, 0));
-    for (int i = 0; i < kEntries; ++i) {
-        evaluation::TripReportRow row;
-        row.departure = first.addSecs(qint64(i) * 4 * 3600);
-        row.arrival = row.departure.addSecs(2700);
-        row.start = QStringLiteral("Köln, Hauptstraße %1").arg(i % 200);
-        row.destination = QStringLiteral("Düsseldorf, Königsallee %1").arg(i % 150);
-        row.departureKm = 100000 + i * 40;
-        row.arrivalKm = row.departureKm + 38;
-        row.vehicle = QStringLiteral("K-AB %1").arg(i % 7);
-        row.driver = QStringLiteral("Jürgen Müller");
-        row.category = QStringLiteral("Standard");
-        row.purpose = QStringLiteral("Kundenbesuch");
-        row.kind = kinds[i % 4];
-        if (i % 3 == 0)
-            row.remark = QStringLiteral("Parkgebühr 4 € bezahlt; Übergabe der Unterlagen. ")
-                             .repeated(1 + i % 5);
-        result.push_back(std::move(row));
-    }
-    return result;
+bool resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// The bare side: the same twelve texts per entry painted at fixed places.
-double paintBare(const std::vector<evaluation::TripReportRow>& entries, const QString& path) {
+double seconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The bare side: the query's rows read and their texts painted at fixed
+// places, as many entries a page as the report holds on average (so both
+// write the same number of pages), without measuring or placing anything.
+double paintBare(const evaluation::TripQuery& query, int perPage, const QString& path) {
     QElapsedTimer timer;
     timer.start();
     QPdfWriter writer(path);
@@ -63,9 +132,13 @@ double paintBare(const std::vector<evaluation::TripReportRow>& entries, const QS
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
     const qreal mm = writer.resolution() / 25.4;
+    evaluation::TripReportInput input;
+    input.query = evaluation::TripReportSource{gConnection, query.sql, query.params};
+    const auto rows = evaluation::tripRowCursor(input);
+    evaluation::TripReportRow row;
     int onPage = 0;
-    for (const evaluation::TripReportRow& row : entries) {
-        if (onPage == 14) {
+    while (rows->next(row)) {
+        if (onPage == perPage) {
             writer.newPage();
             onPage = 0;
         }
@@ -76,8 +149,76 @@ double paintBare(const std::vector<evaluation::TripReportRow>& entries, const QS
         ++onPage;
     }
     painter.end();
-    return timer.nsecsElapsed() / 1e9;
+    return seconds(timer);
 }
+
+// One size, measured in this process; prints one line of figures.
+int measure(int entries, bool rebuild) {
+    const QString cached =
+        bench::cachedDatabase(QStringLiteral(TRAVIO_BENCH_CACHE_DIR),
+                              QStringLiteral("report_trips_%1_%2.mdb").arg(kVehicles).arg(entries),
+                              rebuild, [entries] { fillDatabase(entries); });
+    QTemporaryDir work;
+    if (!bench::useWorkingCopy(cached, work))
+        return 1;
+    gWorkDir = work.path();
+    OpenDatabase();
+
+    evaluation::TripFilter filter;
+    evaluation::ClearFilter(filter, QDate(2030, 1, 1), false);
+    const evaluation::TripQuery query = evaluation::TripReportQuery(filter);
+    evaluation::TripReportInput input;
+    input.query = evaluation::TripReportSource{gConnection, query.sql, query.params};
+    input.vehicleText = QStringLiteral("alle");
+    input.driverText = QStringLiteral("alle");
+    const evaluation::ReportStamp stamp{QDateTime::currentDateTime(), QStringLiteral("bench")};
+    platform::ScriptedDialogs dialogs;
+
+    QApplication::processEvents();
+    const double idle = kib("VmRSS:");
+    const bool peakReset = resetPeak();
+    sqlite3_int64 engineNow = 0, engineHigh = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &engineNow, &engineHigh, 1);
+    const double engineIdle = double(engineNow) / 1024;
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto paged = evaluation::pagedTripReport(input, stamp);
+    const double counted = seconds(timer);
+    double firstPage = 0;
+    {
+        report::ReportPreview preview(*paged, dialogs);
+        firstPage = seconds(timer);
+        if (preview.shownPage().isNull())
+            return 1;
+    }
+    const QString pdf = QDir(work.path()).filePath(QStringLiteral("fahrten.pdf"));
+    timer.restart();
+    const QString error = report::writePdf(*paged, pdf);
+    const double written = seconds(timer);
+    const double peak = kib("VmHWM:");
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &engineNow, &engineHigh, 0);
+    const double engine = double(engineHigh) / 1024 - engineIdle;
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "PDF failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    const int perPage = std::max(1, qRound(double(entries) / paged->pageCount()));
+    const double bare =
+        paintBare(query, perPage, QDir(work.path()).filePath(QStringLiteral("bare.pdf")));
+    std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d %.0f\n", entries, paged->pageCount(),
+                counted, firstPage, written, bare, idle, peak, peakReset ? 1 : 0, engine);
+    return 0;
+}
+
+struct Figures {
+    int entries = 0, pages = 0;
+    double counted = 0, firstPage = 0, written = 0, bare = 0, idleKiB = 0, peakKiB = 0;
+    int peakReset = 0;
+    double engineKiB = 0; // the database engine's own heap above idle: page cache, sorting
+    double aboveIdleMb() const { return (peakKiB - idleKiB) / 1024; }
+    double reportSeconds() const { return counted + written; }
+};
 
 } // namespace
 
@@ -85,38 +226,63 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const qint64 idle = peakKiB();
+    const QStringList args = app.arguments();
+    const bool rebuild = args.contains(QStringLiteral("--rebuild"));
+    if (const qsizetype at = args.indexOf(QStringLiteral("--entries")); at > 0)
+        return measure(args.value(at + 1).toInt(), rebuild);
 
-    evaluation::TripReportInput input;
-    input.rows = rows();
-    input.vehicleText = QStringLiteral("alle");
-    input.driverText = QStringLiteral("alle");
-    const evaluation::ReportStamp stamp{QDateTime::currentDateTime(), QStringLiteral("bench")};
-
-    QElapsedTimer timer;
-    timer.start();
-    const std::clock_t cpuStart = std::clock();
-    const report::Document document = evaluation::buildTripReport(input, stamp);
-    const double prepared = timer.nsecsElapsed() / 1e9;
-    const QString error = report::writePdf(document, dir.filePath(QStringLiteral("fahrten.pdf")));
-    const double total = timer.nsecsElapsed() / 1e9;
-    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    const qint64 peak = peakKiB();
-    const double bare = paintBare(input.rows, dir.filePath(QStringLiteral("bare.pdf")));
-
-    const double aboveIdleMiB = (peak - idle) / 1024.0;
-    std::printf("trip report, %d entries, %d pages\n", kEntries, document.pageCount());
-    std::printf("  prepare            %6.2f s\n", prepared);
-    std::printf("  prepare + PDF      %6.2f s   (limit 5 s), %.2f s of processor time\n", total,
-                cpu);
-    std::printf("  bare painting      %6.2f s   (same texts straight onto a PDF writer)\n", bare);
-    std::printf(
-        "  peak memory        %6.1f MiB above the idle program (%lld KiB idle; limit 200 MiB)\n",
-        aboveIdleMiB, idle);
-    if (!error.isEmpty()) {
-        std::printf("PDF failed: %s\n", qPrintable(error));
-        return 1;
+    std::vector<Figures> results;
+    for (int entries : kSizes) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList childArgs{QStringLiteral("--entries"), QString::number(entries)};
+        if (rebuild)
+            childArgs << QStringLiteral("--rebuild");
+        child.start(QCoreApplication::applicationFilePath(), childArgs);
+        child.waitForFinished(-1);
+        const QByteArray out = child.readAllStandardOutput();
+        Figures f;
+        for (const QByteArray& line : out.split('\n')) {
+            if (!line.startsWith("RESULT "))
+                continue;
+            const QList<QByteArray> v = line.split(' ');
+            if (v.size() < 11)
+                break;
+            f = Figures{v[1].toInt(),    v[2].toInt(),    v[3].toDouble(), v[4].toDouble(),
+                        v[5].toDouble(), v[6].toDouble(), v[7].toDouble(), v[8].toDouble(),
+                        v[9].toInt(),    v[10].toDouble()};
+        }
+        if (f.entries != entries) {
+            std::fprintf(stderr, "the run with %d entries failed:\n%s\n", entries, out.constData());
+            return 1;
+        }
+        results.push_back(f);
     }
-    return total <= 5.0 && aboveIdleMiB <= 200.0 ? 0 : 1;
+
+    std::printf("printed trip list \"alle\", each size in its own process\n");
+    std::printf("%9s %6s %9s %10s %9s %9s %9s %7s %9s %9s %10s %9s\n", "entries", "pages",
+                "count s", "1st page s", "PDF s", "report s", "bare s", "ratio", "idle MB",
+                "peak MB", "above idle", "engine");
+    for (const Figures& f : results)
+        std::printf("%9d %6d %9.2f %10.2f %9.2f %9.2f %9.2f %7.2f %9.1f %9.1f %10.1f %9.1f%s\n",
+                    f.entries, f.pages, f.counted, f.firstPage, f.written, f.reportSeconds(),
+                    f.bare, f.reportSeconds() / f.bare, f.idleKiB / 1024, f.peakKiB / 1024,
+                    f.aboveIdleMb(), f.engineKiB / 1024, f.peakReset ? "" : " (peak since start)");
+    std::printf("(engine: the database engine's own peak heap above idle, its page cache and the "
+                "sorting of the query, part of \"above idle\")\n");
+    const Figures& small = results.front();
+    const Figures& large = results.back();
+    const double peakRatio = large.peakKiB / small.peakKiB;
+    const double aboveRatio = large.aboveIdleMb() / std::max(small.aboveIdleMb(), 0.1);
+    std::printf("report (count + PDF) vs bare painting: %.2f at %d, %.2f at %d (target <= 1.5)\n",
+                small.reportSeconds() / small.bare, small.entries,
+                large.reportSeconds() / large.bare, large.entries);
+    std::printf("first page of the preview at %d entries: %.2f s (target <= 2 s)\n", large.entries,
+                large.firstPage);
+    std::printf("peak at %d: %.1f MB above idle (target <= 60 MB); %.2f x the peak at %d "
+                "(target <= 1.2; above idle: %.2f x)\n",
+                large.entries, large.aboveIdleMb(), peakRatio, small.entries, aboveRatio);
+    const bool met = large.reportSeconds() <= 1.5 * large.bare && large.firstPage <= 2.0 &&
+                     large.aboveIdleMb() <= 60 && peakRatio <= 1.2;
+    return met ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "ReportTestUtil.h"
 
 #include "report/Report.h"
+#include "report/TextMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,138 @@ TEST(ReportLayout, TextWiderThanItsFieldIsCutWithAnEllipsis) {
     ASSERT_NE(cut, texts.end());
     EXPECT_TRUE(cut->endsWith(QStringLiteral("…"))) << cut->toStdString();
     EXPECT_LT(cut->size(), longName.size());
+}
+
+namespace {
+
+// Counts the rows the engine reads, to show a page is laid out from its own
+// rows and not from a layout of the whole report.
+class CountingRows : public report::VectorRows {
+public:
+    using VectorRows::VectorRows;
+    bool next(QStringList& row) override {
+        ++reads;
+        return VectorRows::next(row);
+    }
+    int reads = 0;
+};
+
+void expectSamePage(const report::Page& alone, const report::Page& full) {
+    ASSERT_EQ(alone.texts.size(), full.texts.size());
+    for (size_t i = 0; i < full.texts.size(); ++i) {
+        SCOPED_TRACE(full.texts[i].text.toStdString());
+        EXPECT_EQ(alone.texts[i].text, full.texts[i].text);
+        EXPECT_EQ(alone.texts[i].rect, full.texts[i].rect);
+        EXPECT_EQ(alone.texts[i].font, full.texts[i].font);
+        EXPECT_EQ(alone.texts[i].align, full.texts[i].align);
+    }
+    ASSERT_EQ(alone.lines.size(), full.lines.size());
+    for (size_t i = 0; i < full.lines.size(); ++i) {
+        EXPECT_EQ(alone.lines[i].line, full.lines[i].line);
+        EXPECT_EQ(alone.lines[i].width, full.lines[i].width);
+    }
+}
+
+} // namespace
+
+// Pages that begin inside an entry split over pages, at the summary and
+// at an ordinary entry: each laid out alone is the page of the full layout.
+TEST(ReportLayout, PageLaidOutAloneEqualsThatPageOfTheFullLayout) {
+    QString remark;
+    for (int i = 0; remark.size() < 3000; ++i)
+        remark += QStringLiteral("Beleg%1 ").arg(i);
+    std::vector<QStringList> rows = numberedRows(60);
+    rows[30][1] = remark;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({QStringLiteral("Nachtrag %1").arg(i), QStringLiteral("kurz")});
+    Definition d = smallReport();
+    d.summary.height = 200; // a summary taller than what is left on its page
+    d.summary.items.push_back(Item::label({0, 150, 50, 5}, QStringLiteral("Summe unten")));
+
+    const Document full = report::prepare(d, rows, kPrinted);
+    auto counting = std::make_unique<CountingRows>(rows);
+    CountingRows& reads = *counting;
+    const report::PagedReport paged(d, std::move(counting), kPrinted);
+    ASSERT_EQ(paged.pageCount(), full.pageCount());
+    ASSERT_GE(full.pageCount(), 5);
+    const auto& starts = paged.pageStarts();
+    EXPECT_TRUE(std::any_of(starts.begin(), starts.end(),
+                            [&](const report::PageStart& s) { return s.consumed > 0; }));
+    EXPECT_EQ(starts.back().row, qint64(rows.size())); // the last page begins in the summary
+
+    for (int page = full.pageCount() - 1; page >= 0; --page) {
+        SCOPED_TRACE(page);
+        reads.reads = 0;
+        expectSamePage(paged.page(page), full.pages[size_t(page)]);
+        // One page's rows and the row that no longer fits: 23 rows a page.
+        EXPECT_LE(reads.reads, 25);
+    }
+    EXPECT_TRUE(paged.page(full.pageCount()).texts.empty());
+}
+
+// Rows and summary that fill a page exactly stay on it; one row more opens
+// the next page, and every page names the exact count.
+TEST(ReportLayout, PageCountIsExactAtThePageBoundary) {
+    // 271.6 mm body: 21.6 mm header, 10 mm footer, 240 mm for 10 mm bands.
+    Definition d;
+    d.marginMm = 12.7;
+    d.pageHeader.height = 21.6;
+    d.pageHeader.items = {Item::pageNumber({100, 0, 80, 5})};
+    d.detail.height = 10;
+    d.detail.items = {Item::field({0, 0.5, 50, 4.2}, 0)};
+    d.summary.height = 10;
+    d.summary.items = {Item::label({0, 1, 50, 5}, QStringLiteral("Summe"))};
+    d.pageFooter.height = 10;
+    const struct {
+        int rows;
+        int pages;
+    } cases[] = {{0, 1}, {23, 1}, {24, 2}, {47, 2}, {48, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const std::vector<QStringList> rows = numberedRows(c.rows);
+        const report::PagedReport paged(d, std::make_unique<report::VectorRows>(rows), kPrinted);
+        const Document doc = report::collect(paged);
+        ASSERT_EQ(paged.pageCount(), c.pages);
+        ASSERT_EQ(doc.pageCount(), c.pages);
+        for (int page = 0; page < c.pages; ++page)
+            EXPECT_TRUE(
+                doc.contains(page, QStringLiteral("Seite %1 von %2").arg(page + 1).arg(c.pages)));
+        EXPECT_TRUE(doc.contains(c.pages - 1, QStringLiteral("Summe")));
+    }
+}
+
+// Wrapped lines never run wider than their column; a word longer than the
+// column is broken, explicit line breaks stay, and nothing is lost.
+TEST(ReportLayout, WrappedLinesFitTheirColumnAndKeepEveryCharacter) {
+    report::TextMeasure measure;
+    const report::FontSpec font;
+    const struct {
+        const char* name;
+        QString text;
+        qreal width;
+        int minLines;
+    } cases[] = {
+        {"words",
+         QStringLiteral("Parkgebühr 4 € bezahlt, Beleg 12345; Übergabe der Unterlagen. ")
+             .repeated(4),
+         40, 8},
+        {"long word", QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän").repeated(3), 20,
+         6},
+        {"line breaks", QStringLiteral("erste Zeile\r\nzweite Zeile\ndritte"), 100, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = measure.wrap(c.text, font, c.width);
+        EXPECT_GE(lines.size(), c.minLines);
+        for (const QString& line : lines) {
+            qreal shown = 0;
+            measure.elide(line, font, 1000, &shown);
+            EXPECT_LE(shown, c.width + 0.001) << line.toStdString();
+        }
+        QString joined = lines.join(QString());
+        QString expected = c.text;
+        joined.remove(QLatin1Char(' '));
+        expected.remove(QLatin1Char(' ')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        EXPECT_EQ(joined, expected);
+    }
 }

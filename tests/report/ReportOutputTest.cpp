@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QPrintPreviewDialog>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -123,4 +123,38 @@ TEST_F(ReportOutput, PrintingPaintsEveryPageAndReportsAFailingPrinter) {
     preview.paint(&broken);
     EXPECT_EQ(dialogs.failures(), QStringList());
     EXPECT_EQ(dialogs.pendingExpectations(), 0);
+}
+
+// The preview opens on the first page and pages through the report with its
+// buttons, each page painted when it is shown.
+TEST_F(ReportOutput, PreviewShowsOnePageAtATimeAndPagesThrough) {
+    report::ReportPreview preview(doc, dialogs);
+    auto* number = preview.dialog().findChild<QSpinBox*>(QStringLiteral("sePage"));
+    auto* next = preview.dialog().findChild<QAction*>(QStringLiteral("actNaechsteSeite"));
+    auto* previous = preview.dialog().findChild<QAction*>(QStringLiteral("actVorigeSeite"));
+    ASSERT_TRUE(number && next && previous);
+    EXPECT_EQ(preview.currentPage(), 0);
+    EXPECT_EQ(number->text(), QStringLiteral("Seite 1 von 2"));
+    EXPECT_FALSE(previous->isEnabled());
+    // A4 landscape at screen resolution, with something painted on it.
+    EXPECT_GT(preview.shownPage().width(), preview.shownPage().height());
+    const QImage first = preview.shownPage();
+    const auto inked = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(inked(first), 100);
+
+    next->trigger();
+    EXPECT_EQ(preview.currentPage(), 1);
+    EXPECT_EQ(number->text(), QStringLiteral("Seite 2 von 2"));
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_NE(preview.shownPage(), first);
+
+    number->setValue(1);
+    EXPECT_EQ(preview.currentPage(), 0);
+    EXPECT_EQ(preview.shownPage(), first);
 }
