@@ -241,8 +241,7 @@ int main(int argc, char** argv) {
         PageRun result{pageSize, std::nullopt, QString()};
         QTemporaryDir work;
         try {
-            const QString file =
-                pageSize == 1024 ? cached : bench::cachedWithPageSize(cached, pageSize);
+            const QString file = bench::cachedWithPageSize(cached, pageSize);
             if (!bench::useWorkingCopy(file, work))
                 return 1;
             gWorkDir = work.path();

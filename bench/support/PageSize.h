@@ -131,9 +131,6 @@ inline QString cachedWithPageSize(const QString& cached, int pageSize) {
     } catch (...) {
         sqlite3_close_v2(db);
         QFile::remove(building);
-        // An attached file is opened with the flags of the main one, which does not
-        // create files: the engine takes an empty file for a new database.
-        QFile(building).open(QIODevice::WriteOnly);
         throw;
     }
     sqlite3_close_v2(db);
