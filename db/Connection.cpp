@@ -37,6 +37,11 @@ void check(sqlite3* db, int rc) {
         fail(db);
 }
 
+// Pages are kept decrypted in the engine's cache. The default (2 MB) is
+// smaller than the index of a full card's waiting raw trips, which then
+// would be read and decrypted anew on every count; 32 MB hold it.
+constexpr char kUsualCacheSize[] = "PRAGMA cache_size=-32768";
+
 void execRaw(sqlite3* db, const char* sql) {
     check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
@@ -58,10 +63,7 @@ std::shared_ptr<Handle> openHandle(const QString& path, const QString& password,
     if (keyed.rc != SQLITE_OK)
         fail(keyed.db);
     sqlite3* raw = keyed.db;
-    // Pages are kept decrypted in the engine's cache. The default (2 MB) is
-    // smaller than the index of a full card's waiting raw trips, which then
-    // would be read and decrypted anew on every count; 32 MB hold it.
-    execRaw(raw, "PRAGMA cache_size=-32768");
+    execRaw(raw, kUsualCacheSize);
     if (access == Connection::Access::Exclusive) {
         execRaw(raw, "PRAGMA locking_mode=EXCLUSIVE");
         execRaw(raw, "BEGIN EXCLUSIVE");
@@ -358,6 +360,17 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     execRaw(m_handle->db, QStringLiteral("RELEASE %1").arg(m_name).toUtf8().constData());
     m_done = true;
+}
+
+SequentialRead::SequentialRead(Connection& connection) : m_handle(connection.m_handle) {
+    connection.raw(); // throws when the connection is not open
+    execRaw(m_handle->db, "PRAGMA cache_size=-2048; PRAGMA temp_store=FILE");
+}
+
+SequentialRead::~SequentialRead() {
+    // Nothing to undo when this fails: the cache only stays small.
+    sqlite3_exec(m_handle->db, kUsualCacheSize, nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle->db, "PRAGMA temp_store=DEFAULT", nullptr, nullptr, nullptr);
 }
 
 } // namespace db

@@ -55,6 +55,7 @@ public:
 private:
     friend class Statement;
     friend class Transaction;
+    friend class SequentialRead;
     std::shared_ptr<Handle> m_handle;
 };
 
@@ -117,6 +118,23 @@ private:
     std::shared_ptr<Handle> m_handle;
     QString m_name;
     bool m_done = false;
+};
+
+// While it lives, the connection's engine keeps a page cache of a few
+// megabytes instead of its usual 32. For one long read that visits every
+// page once (a printed report over the whole logbook) a large cache only
+// holds pages that are not read again, and it lets the query's sort grow in
+// memory with the number of entries; with a small one the sort goes to a
+// temporary file, and the memory stays flat.
+class SequentialRead {
+public:
+    explicit SequentialRead(Connection& connection);
+    ~SequentialRead();
+    SequentialRead(const SequentialRead&) = delete;
+    SequentialRead& operator=(const SequentialRead&) = delete;
+
+private:
+    std::shared_ptr<Handle> m_handle;
 };
 
 } // namespace db

@@ -270,7 +270,8 @@ private:
 class QueryCursor : public TripRowCursor {
 public:
     explicit QueryCursor(const TripReportSource& query)
-        : m_connection(query.connection), m_statement(*query.connection, query.sql) {
+        : m_connection(query.connection), m_smallCache(*query.connection),
+          m_statement(*query.connection, query.sql) {
         m_statement.bind(query.params);
         m_columns = TripColumns(m_statement);
     }
@@ -295,6 +296,7 @@ public:
 
 private:
     std::shared_ptr<db::Connection> m_connection;
+    db::SequentialRead m_smallCache;
     db::Statement m_statement;
     TripColumns m_columns;
     qint64 m_position = 0;

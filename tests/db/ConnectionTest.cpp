@@ -245,3 +245,20 @@ TEST_F(ConnectionTest, ReadOnlyDirectoryReportsTheEngineMessageOnWrite) {
     QFile::setPermissions(dir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+// A long report read shrinks the engine's cache and sends its sort to a
+// file; afterwards the connection works with its usual cache again, also
+// when the read ends through an error.
+TEST_F(ConnectionTest, SequentialReadKeepsTheCacheSmallOnlyWhileItLasts) {
+    const int usual = scalar("PRAGMA cache_size").toInt();
+    EXPECT_EQ(usual, -32768);
+    try {
+        db::SequentialRead read(*gConnection);
+        EXPECT_EQ(scalar("PRAGMA cache_size").toInt(), -2048);
+        EXPECT_EQ(scalar("PRAGMA temp_store").toInt(), 1);
+        throw db::DbError(QStringLiteral("Abbruch"));
+    } catch (const db::DbError&) {
+    }
+    EXPECT_EQ(scalar("PRAGMA cache_size").toInt(), usual);
+    EXPECT_EQ(scalar("PRAGMA temp_store").toInt(), 0);
+}
