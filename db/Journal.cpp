@@ -1,0 +1,129 @@
+#include "Journal.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace db::journal {
+
+namespace {
+
+// The columns kept of each table, in the order of their canonical text. The
+// options' window position and selected vehicle change with every start
+// and are no logbook data.
+QStringList columnsOf(const QString& table) {
+    if (table == kEntries)
+        return {"KFZ", "AbDat", "AnDat",     "km_ab",  "km_an",     "Start",  "Ziel",
+                "Art", "Zweck", "Kategorie", "Fahrer", "Bemerkung", "Erfasst"};
+    if (table == kRawTrips)
+        return {"CFID", "Einlesedat", "Startzeit", "Startkm", "Zielzeit", "Zielkm",    "KFZid",
+                "CF",   "Art",        "Ort",       "Grund",   "Kat",      "bearbeitet"};
+    if (table == kVehicles)
+        return {"KZuFzg", "AnfKM", "InspKM", "InspDat", "Eingabeart", "KFZID", "Abgeschlossen"};
+    if (table == kDrivers)
+        return {"Bezeichnung", "Bemerkung"};
+    if (table == kCardAssignments)
+        return {"CF", "Fahrer"};
+    if (table == kOptions)
+        return {"lKFZ",           "Muster",        "tFahrt",  "V",
+                "Betriebssystem", "Schnittstelle", "CF_Pfad", "DS_Pfad"};
+    throw DbError(QStringLiteral("Das Journal führt die Tabelle %1 nicht.").arg(table));
+}
+
+QString expressionOf(const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << QStringLiteral("quote(%1)").arg(column);
+    return quoted.join(QStringLiteral("||','||"));
+}
+
+QString utcNow() {
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+QString contentExpression(const QString& table) {
+    return expressionOf(columnsOf(table));
+}
+
+QString importedRawTripExpression() {
+    QStringList columns = columnsOf(kRawTrips);
+    columns.removeLast();
+    return expressionOf(columns);
+}
+
+Head readHead(Connection& connection) {
+    Statement last(connection,
+                   QStringLiteral("SELECT ID, Hash FROM T_Journal ORDER BY ID DESC LIMIT 1"));
+    Head head;
+    if (last.step()) {
+        head.id = last.int64(0);
+        head.hash = last.utf8(1).toByteArray();
+    }
+    return head;
+}
+
+Writer::Writer(Connection& connection)
+    : m_connection(connection), m_head(readHead(connection)),
+      m_insert(connection, QStringLiteral("INSERT INTO T_Journal (ID, Zeit, Vorgang, Tabelle, "
+                                          "Zeile, Inhalt, Vorher, Hash) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) {}
+
+void Writer::append(const QString& action, const QString& table, qint64 row,
+                    const QByteArray& content) {
+    const Record record{m_head.id + 1, utcNow(), action, table, row, content, m_head.hash};
+    const QByteArray hash = recordHash(record);
+    m_insert.bindInt(1, record.id);
+    m_insert.bindUtf8(2, record.time.toUtf8());
+    m_insert.bindUtf8(3, action.toUtf8());
+    m_insert.bindUtf8(4, table.toUtf8());
+    m_insert.bindInt(5, row);
+    m_insert.bindUtf8(6, content);
+    m_insert.bindUtf8(7, record.previous);
+    m_insert.bindUtf8(8, hash);
+    m_insert.run();
+    m_head = Head{record.id, hash};
+}
+
+void Writer::appendRow(const QString& action, const QString& table, qint64 row) {
+    // The table name is one of the fixed names columnsOf() accepts.
+    Statement select(
+        m_connection,
+        QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(contentExpression(table), table));
+    select.bindInt(1, row);
+    const QByteArray content = select.step() ? select.utf8(0).toByteArray() : QByteArray();
+    append(action, table, row, content);
+}
+
+void appendRow(Connection& connection, const QString& action, const QString& table, qint64 row) {
+    Writer(connection).appendRow(action, table, row);
+}
+
+void recordRestore(Connection& connection, const QString& backupName) {
+    CanonicalRow content;
+    content.addText(backupName.toUtf8());
+    Transaction transaction(connection);
+    Writer(connection).append(kRestored, QStringLiteral("Datenbank"), 0, content.text());
+    transaction.commit();
+}
+
+QByteArray importContent(const QString& cardId, qint64 lastRow, const RowsDigest& digest) {
+    CanonicalRow content;
+    content.addText(cardId.toUtf8());
+    content.addInt(lastRow);
+    content.addInt(digest.rows());
+    content.addText(digest.hex());
+    return content.text();
+}
+
+QDateTime recordingTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+bool hasJournal(Connection& connection) {
+    Statement version(connection, QStringLiteral("PRAGMA user_version"));
+    return version.step() && version.int64(0) >= 1;
+}
+
+} // namespace db::journal

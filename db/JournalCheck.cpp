@@ -1,0 +1,327 @@
+#include "JournalCheck.h"
+
+#include "Journal.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <limits>
+#include <optional>
+
+namespace db::journal {
+
+namespace {
+
+constexpr qint64 kProgressStep = 8192;
+
+// A card import's raw trips, recorded as one digest over their rows.
+struct ImportBatch {
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 count = 0;
+    QByteArray digest;
+    QString card;
+};
+
+struct ChainWalk {
+    qint64 records = 0;
+    QByteArray head = kFirstPrevious;
+    std::vector<qint64> breaks; // record numbers
+    std::vector<ImportBatch> batches;
+};
+
+std::optional<ImportBatch> batchOf(qint64 first, QByteArrayView content) {
+    const auto values = parseCanonical(content);
+    if (!values || values->size() != 4)
+        return std::nullopt;
+    return ImportBatch{first, (*values)[1].toLongLong(), (*values)[2].toLongLong(),
+                       (*values)[3].toString().toLatin1(), (*values)[0].toString()};
+}
+
+qint64 journalSize(Connection& connection) {
+    Statement count(connection, QStringLiteral("SELECT COUNT(*) FROM T_Journal"));
+    return count.step() ? count.int64(0) : 0;
+}
+
+// Recomputes every record's hash up to the record `upTo` and checks that
+// each names the one before it and that none is missing.
+ChainWalk walkChain(Connection& connection, qint64 upTo, const CheckProgress& progress) {
+    ChainWalk walk;
+    const qint64 total = progress ? journalSize(connection) : 0;
+    Statement all(connection, QStringLiteral("SELECT ID, Zeit, Vorgang, Tabelle, Zeile, Inhalt, "
+                                             "Vorher, Hash FROM T_Journal WHERE ID <= ? "
+                                             "ORDER BY ID"));
+    all.bindInt(1, upTo);
+    qint64 expectedId = 1;
+    while (all.step()) {
+        Record record;
+        record.id = all.int64(0);
+        record.time = QString::fromUtf8(all.utf8(1));
+        record.action = QString::fromUtf8(all.utf8(2));
+        record.table = QString::fromUtf8(all.utf8(3));
+        record.row = all.int64(4);
+        record.content = all.utf8(5).toByteArray();
+        record.previous = all.utf8(6).toByteArray();
+        const QByteArray stored = all.utf8(7).toByteArray();
+        if (record.id != expectedId || record.previous != walk.head || recordHash(record) != stored)
+            walk.breaks.push_back(record.id);
+        if (record.action == kCardImported && record.table == kRawTrips)
+            if (const auto batch = batchOf(record.row, record.content))
+                walk.batches.push_back(*batch);
+        walk.head = stored;
+        expectedId = record.id + 1;
+        ++walk.records;
+        if (progress && walk.records % kProgressStep == 0)
+            progress(walk.records, total);
+    }
+    if (progress)
+        progress(walk.records, total);
+    return walk;
+}
+
+QString displayDate(const QVariant& stored) {
+    const QString text = stored.toString();
+    if (text.size() < 10)
+        return QString();
+    return text.mid(8, 2) + u'.' + text.mid(5, 2) + u'.' + text.left(4);
+}
+
+// Where a table keeps the date and the vehicle of a row, by position in its
+// canonical text.
+struct TableFacts {
+    QString table;
+    int dateColumn;    // -1: none
+    int vehicleColumn; // into the canonical text
+    QString dateSql;   // the same columns, for the rows found in the table
+    QString vehicleSql;
+};
+
+const TableFacts kChecked[] = {
+    {kVehicles, -1, 0, QStringLiteral("NULL"), QStringLiteral("r.KZuFzg")},
+    {kEntries, 1, 0, QStringLiteral("r.AbDat"), QStringLiteral("r.KFZ")},
+    {kRawTrips, 2, 6, QStringLiteral("r.Startzeit"), QStringLiteral("r.KFZid")},
+};
+
+class Checker {
+public:
+    Checker(Connection& connection, CheckResult& result)
+        : m_connection(connection), m_result(result) {
+        Statement vehicles(connection, QStringLiteral("SELECT ID, KZuFzg FROM T_KFZ"));
+        while (vehicles.step())
+            m_vehicleNames.insert(vehicles.int64(0), QString::fromUtf8(vehicles.utf8(1)));
+    }
+
+    void compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches);
+    void findDeleted(const TableFacts& facts);
+    void checkBatch(const ImportBatch& batch);
+
+private:
+    QString vehicleName(const TableFacts& facts, const QVariant& value) const {
+        if (facts.table != kEntries)
+            return value.toString();
+        return m_vehicleNames.value(value.toLongLong(),
+                                    QStringLiteral("Fahrzeug Nr. %1").arg(value.toLongLong()));
+    }
+    void add(Finding::Kind kind, const TableFacts& facts, qint64 row, const QVariant& date,
+             const QVariant& vehicle);
+
+    Connection& m_connection;
+    CheckResult& m_result;
+    QHash<qint64, QString> m_vehicleNames;
+    QSet<qint64> m_deletedRawTrips;
+};
+
+QString findingText(Finding::Kind kind, const QString& table, const QString& date,
+                    const QString& vehicle) {
+    QString what;
+    if (table == kVehicles)
+        what = QStringLiteral("Das Fahrzeug „%1“").arg(vehicle);
+    else if (table == kEntries)
+        what = QStringLiteral("Die Fahrt vom %1 (%2)").arg(date, vehicle);
+    else
+        what = QStringLiteral("Die Rohfahrt vom %1 (%2)").arg(date, vehicle);
+    switch (kind) {
+    case Finding::Kind::Changed:
+        return what + QStringLiteral(" wurde außerhalb des Programms geändert.");
+    case Finding::Kind::Deleted:
+        return what + QStringLiteral(" wurde außerhalb des Programms gelöscht.");
+    case Finding::Kind::WithoutRecord:
+        return what + QStringLiteral(" steht nicht im Journal: Sie wurde außerhalb des "
+                                     "Programms eingefügt.");
+    case Finding::Kind::ChainBroken:
+        break;
+    }
+    return what;
+}
+
+void Checker::add(Finding::Kind kind, const TableFacts& facts, qint64 row, const QVariant& date,
+                  const QVariant& vehicle) {
+    Finding finding;
+    finding.kind = kind;
+    finding.table = facts.table;
+    finding.row = row;
+    finding.date = displayDate(date);
+    finding.vehicle = vehicleName(facts, vehicle);
+    finding.text = findingText(kind, facts.table, finding.date, finding.vehicle);
+    m_result.findings.push_back(std::move(finding));
+}
+
+bool inBatch(const std::vector<ImportBatch>& batches, qint64 row) {
+    for (const ImportBatch& batch : batches)
+        if (row >= batch.first && row <= batch.last)
+            return true;
+    return false;
+}
+
+// Rows whose stored content differs from their last record, or that have
+// none; a card's raw trip without a record of its own is covered by its
+// card's digest as long as it is not marked processed.
+void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches) {
+    const QString content = contentExpression(facts.table);
+    const bool rawTrips = facts.table == kRawTrips;
+    // The table and column names are the fixed ones of kChecked.
+    Statement rows(m_connection,
+                   QStringLiteral("SELECT r.ID, %1, %2, j.ID, %3 FROM %4 r "
+                                  "LEFT JOIN T_Journal j ON j.ID = (SELECT MAX(k.ID) FROM "
+                                  "T_Journal k WHERE k.Tabelle = ? AND k.Zeile = r.ID AND "
+                                  "k.Vorgang <> ?) "
+                                  "WHERE j.ID IS NULL OR j.Inhalt IS NOT (%5)")
+                       .arg(facts.dateSql, facts.vehicleSql,
+                            rawTrips ? QStringLiteral("r.bearbeitet") : QStringLiteral("0"),
+                            facts.table, content));
+    rows.bind({facts.table, kCardImported});
+    while (rows.step()) {
+        const qint64 row = rows.int64(0);
+        const bool recorded = !rows.isNull(3);
+        if (recorded) {
+            add(Finding::Kind::Changed, facts, row, rows.value(1), rows.value(2));
+        } else if (rawTrips && inBatch(batches, row)) {
+            if (rows.int64(4) != 0)
+                add(Finding::Kind::Changed, facts, row, rows.value(1), rows.value(2));
+        } else {
+            add(Finding::Kind::WithoutRecord, facts, row, rows.value(1), rows.value(2));
+        }
+    }
+}
+
+// Rows whose last record holds content, but which are gone.
+void Checker::findDeleted(const TableFacts& facts) {
+    Statement gone(m_connection,
+                   QStringLiteral("SELECT j.Zeile, j.Inhalt FROM T_Journal j "
+                                  "WHERE j.Tabelle = ? AND j.Vorgang <> ? AND j.Inhalt <> '' "
+                                  "AND j.ID = (SELECT MAX(k.ID) FROM T_Journal k WHERE "
+                                  "k.Tabelle = j.Tabelle AND k.Zeile = j.Zeile AND "
+                                  "k.Vorgang <> ?) "
+                                  "AND NOT EXISTS (SELECT 1 FROM %1 r WHERE r.ID = j.Zeile)")
+                       .arg(facts.table));
+    gone.bind({facts.table, kCardImported, kCardImported});
+    while (gone.step()) {
+        const qint64 row = gone.int64(0);
+        const auto values = parseCanonical(gone.utf8(1)).value_or(std::vector<QVariant>());
+        const auto at = [&values](int i) {
+            return i >= 0 && std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant();
+        };
+        add(Finding::Kind::Deleted, facts, row, at(facts.dateColumn), at(facts.vehicleColumn));
+        if (facts.table == kRawTrips)
+            m_deletedRawTrips.insert(row);
+    }
+}
+
+// The raw trips of one card import: all still there, and their content as
+// it was stored, apart from the processed mark.
+void Checker::checkBatch(const ImportBatch& batch) {
+    Statement rows(m_connection, QStringLiteral("SELECT ID, %1, Startzeit, KFZid FROM T_basis "
+                                                "WHERE ID BETWEEN ? AND ? ORDER BY ID")
+                                     .arg(importedRawTripExpression()));
+    rows.bind({batch.first, batch.last});
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    qint64 expected = batch.first;
+    qint64 count = 0;
+    QVariant firstDate;
+    QVariant firstVehicle;
+    const auto reportMissing = [&](qint64 upTo) {
+        for (; expected < upTo; ++expected)
+            if (!m_deletedRawTrips.contains(expected)) {
+                Finding finding;
+                finding.kind = Finding::Kind::Deleted;
+                finding.table = kRawTrips;
+                finding.row = expected;
+                finding.text = QStringLiteral("Die Rohfahrt Nr. %1 der Speicherkarte „%2“ wurde "
+                                              "außerhalb des Programms gelöscht.")
+                                   .arg(expected)
+                                   .arg(batch.card);
+                m_result.findings.push_back(std::move(finding));
+            }
+    };
+    while (rows.step()) {
+        const qint64 id = rows.int64(0);
+        reportMissing(id);
+        expected = id + 1;
+        digest.addData(rows.utf8(1));
+        digest.addData("\n");
+        if (count++ == 0) {
+            firstDate = rows.value(2);
+            firstVehicle = rows.value(3);
+        }
+    }
+    reportMissing(batch.last + 1);
+    if (count == batch.count && digest.result().toHex() != batch.digest) {
+        Finding finding;
+        finding.kind = Finding::Kind::Changed;
+        finding.table = kRawTrips;
+        finding.row = batch.first;
+        finding.date = displayDate(firstDate);
+        finding.vehicle = firstVehicle.toString();
+        finding.text = QStringLiteral("Eine Rohfahrt der Speicherkarte „%1“ (eingelesen ab der "
+                                      "Fahrt vom %2, %3) wurde außerhalb des Programms geändert.")
+                           .arg(batch.card, finding.date, finding.vehicle);
+        m_result.findings.push_back(std::move(finding));
+    }
+}
+
+} // namespace
+
+CheckResult checkJournal(Connection& connection, const CheckProgress& progress) {
+    CheckResult result;
+    const ChainWalk walk = walkChain(connection, std::numeric_limits<qint64>::max(), progress);
+    result.records = walk.records;
+    result.head = walk.head;
+    for (const qint64 id : walk.breaks) {
+        Finding finding;
+        finding.kind = Finding::Kind::ChainBroken;
+        finding.table = QStringLiteral("T_Journal");
+        finding.row = id;
+        finding.text = QStringLiteral("Die Kette des Journals ist bei Eintrag %1 unterbrochen: "
+                                      "Das Journal wurde außerhalb des Programms verändert.")
+                           .arg(id);
+        result.findings.push_back(std::move(finding));
+    }
+    Checker checker(connection, result);
+    for (const TableFacts& facts : kChecked) {
+        checker.compareRows(facts, walk.batches);
+        checker.findDeleted(facts);
+    }
+    for (const ImportBatch& batch : walk.batches)
+        checker.checkBatch(batch);
+    Statement entries(connection, QStringLiteral("SELECT COUNT(*) FROM T_vemo"));
+    result.entries = entries.step() ? entries.int64(0) : 0;
+    return result;
+}
+
+StateCheck checkState(Connection& connection, const QString& typedHash) {
+    const QString prefix = typedHash.trimmed().toLower();
+    static const QRegularExpression kHex(QStringLiteral("^[0-9a-f]{16,64}$"));
+    if (!kHex.match(prefix).hasMatch())
+        return StateCheck::NotFound;
+    // Hex digits sort below 'g': the range is every hash with this prefix.
+    Statement record(connection, QStringLiteral("SELECT ID FROM T_Journal WHERE Hash >= ? AND "
+                                                "Hash < ? ORDER BY ID LIMIT 1"));
+    record.bind({prefix, prefix + u'g'});
+    if (!record.step())
+        return StateCheck::NotFound;
+    const qint64 id = record.int64(0);
+    return walkChain(connection, id, {}).breaks.empty() ? StateCheck::Contained
+                                                        : StateCheck::Broken;
+}
+
+} // namespace db::journal
