@@ -31,8 +31,7 @@ bool StartJournal(db::Connection& connection, const JournalStartProgress& progre
     db::Transaction transaction(connection);
     if (!entriesHaveRecordingTime(connection))
         connection.exec(QString::fromLatin1(schema::kAddRecordedColumn));
-    // What an earlier version may have left of an interrupted attempt cannot
-    // exist: the schema version is written in the same transaction.
+    // The delivered database has the table already, empty.
     for (const char* statement : schema::kJournalSchema)
         connection.exec(QString::fromUtf8(statement));
     connection.exec(QStringLiteral("PRAGMA user_version = %1").arg(schema::kJournalSchemaVersion));

@@ -1,12 +1,14 @@
 #pragma once
 
-// The hash-chained journal of every write of logbook data. A database gets
-// it at its first open by this program (an empty delivered file as well as
-// one from an earlier version), from these statements. Plain C++.
+// The hash-chained journal of every write of logbook data. mkdb adds its
+// table to the delivered database; the program adds it to a database of an
+// earlier version when it opens it, from these same statements, and writes
+// the starting records into both at their first open. Plain C++.
 
 namespace schema {
 
-// The version of the schema that holds the journal (PRAGMA user_version).
+// The version of the schema whose journal holds its starting records
+// (PRAGMA user_version); the delivered database is still at 0.
 inline constexpr int kJournalSchemaVersion = 1;
 
 inline constexpr char kJournalTable[] = "T_Journal";
@@ -16,7 +18,7 @@ inline constexpr char kJournalTable[] = "T_Journal";
 // The record numbers are given by the writer (no AUTOINCREMENT), because
 // each one is part of the hash.
 inline constexpr const char* kJournalSchema[] = {
-    R"(CREATE TABLE T_Journal (
+    R"(CREATE TABLE IF NOT EXISTS T_Journal (
   ID      INTEGER PRIMARY KEY,
   Zeit    DATETIME NOT NULL,
   Vorgang TEXT NOT NULL,
@@ -26,14 +28,14 @@ inline constexpr const char* kJournalSchema[] = {
   Vorher  TEXT NOT NULL,
   Hash    TEXT NOT NULL
 ))",
-    "CREATE INDEX IX_Journal_Zeile ON T_Journal (Tabelle, Zeile, ID)",
-    "CREATE INDEX IX_Journal_Hash ON T_Journal (Hash)",
+    "CREATE INDEX IF NOT EXISTS IX_Journal_Zeile ON T_Journal (Tabelle, Zeile, ID)",
+    "CREATE INDEX IF NOT EXISTS IX_Journal_Hash ON T_Journal (Hash)",
     // A fault of the program must not be able to rewrite what was recorded.
-    R"(CREATE TRIGGER TR_Journal_kein_update BEFORE UPDATE ON T_Journal
+    R"(CREATE TRIGGER IF NOT EXISTS TR_Journal_kein_update BEFORE UPDATE ON T_Journal
 BEGIN
   SELECT RAISE(ABORT, 'Das Journal des Fahrtenbuchs kann nicht geändert werden.');
 END)",
-    R"(CREATE TRIGGER TR_Journal_kein_delete BEFORE DELETE ON T_Journal
+    R"(CREATE TRIGGER IF NOT EXISTS TR_Journal_kein_delete BEFORE DELETE ON T_Journal
 BEGIN
   SELECT RAISE(ABORT, 'Aus dem Journal des Fahrtenbuchs kann nichts gelöscht werden.');
 END)",

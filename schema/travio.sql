@@ -54,8 +54,8 @@ CREATE INDEX IX_basis_KFZid ON T_basis (KFZid, bearbeitet, Startzeit);
 -- The index of the raw trips that wait to be entered and the table of their
 -- counts with its triggers follow this script: mkdb adds them from
 -- schema/WaitingRawTrips.h, which the program's update of older files uses too.
--- The journal (schema/Journal.h) is created at the first open by the program,
--- with a starting record for each row it finds.
+-- So does the journal's table (schema/Journal.h); the program writes its
+-- starting records at the first open.
 
 CREATE TABLE T_Merkpunkte (
   ID        INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -93,6 +93,7 @@ TEST_F(DeliveredJournalTest, OlderFileIsTakenOverWithItsRowsAndGetsTheRecordingT
                               "INSERT INTO T_alt SELECT ID, KFZ, AbDat, AnDat, km_ab, km_an, "
                               "Start, Ziel, Art, Zweck, Kategorie, Fahrer, Bemerkung FROM T_vemo;"
                               "DROP TABLE T_vemo; ALTER TABLE T_alt RENAME TO T_vemo;"
+                              "DROP TABLE T_Journal;"
                               "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Art) VALUES "
                               "(1, '2004-02-01 08:00:00', '2004-02-01 09:00:00', 15000, 15040, 4);"
                               "INSERT INTO T_basis (KFZid, Startzeit, Startkm, Ort) VALUES "
