@@ -327,8 +327,7 @@ bool AssignCardDriver(const QString& cardId, const QString& driverName) {
     db::Transaction transaction(*gConnection);
     if (!gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
         return false;
-    const qint64 driverId = db::findOrInsertName(*gConnection, QStringLiteral("T_Fahrer"),
-                                                 QStringLiteral("Bezeichnung"), driverName);
+    const qint64 driverId = db::journal::findOrInsertDriver(*gConnection, driverName);
     gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
                       {cardId, driverId});
     db::journal::appendRow(*gConnection, db::journal::kCardAssigned, db::journal::kCardAssignments,

@@ -1,5 +1,7 @@
 #include "Journal.h"
 
+#include "NameCollation.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -105,6 +107,15 @@ void recordRestore(Connection& connection, const QString& backupName) {
     Transaction transaction(connection);
     Writer(connection).append(kRestored, QStringLiteral("Datenbank"), 0, content.text());
     transaction.commit();
+}
+
+qint64 findOrInsertDriver(Connection& connection, const QString& name) {
+    const qint64 lastBefore = connection.lastInsertId();
+    const qint64 id = findOrInsertName(connection, kDrivers, QStringLiteral("Bezeichnung"), name);
+    const qint64 lastAfter = connection.lastInsertId();
+    if (lastAfter != lastBefore && lastAfter == id)
+        appendRow(connection, kDriverCreated, kDrivers, id);
+    return id;
 }
 
 QByteArray importContent(const QString& cardId, qint64 lastRow, const RowsDigest& digest) {

@@ -71,6 +71,10 @@ void recordRestore(Connection& connection, const QString& backupName);
 // One record of the row as it is stored now.
 void appendRow(Connection& connection, const QString& action, const QString& table, qint64 row);
 
+// The driver of this name (compared as names are); a driver that is new is
+// inserted and recorded.
+qint64 findOrInsertDriver(Connection& connection, const QString& name);
+
 // The content of the record of a card import: the card, the last raw trip's
 // number (the row of the record is the first), their count and their digest.
 QByteArray importContent(const QString& cardId, qint64 lastRow, const RowsDigest& digest);

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -166,11 +168,12 @@ void Checker::add(Finding::Kind kind, const TableFacts& facts, qint64 row, const
     m_result.findings.push_back(std::move(finding));
 }
 
+// batches sorted by their first row; they never overlap.
 bool inBatch(const std::vector<ImportBatch>& batches, qint64 row) {
-    for (const ImportBatch& batch : batches)
-        if (row >= batch.first && row <= batch.last)
-            return true;
-    return false;
+    const auto after = std::upper_bound(
+        batches.begin(), batches.end(), row,
+        [](qint64 value, const ImportBatch& batch) { return value < batch.first; });
+    return after != batches.begin() && row <= std::prev(after)->last;
 }
 
 // Rows whose stored content differs from their last record, or that have
@@ -283,7 +286,9 @@ void Checker::checkBatch(const ImportBatch& batch) {
 
 CheckResult checkJournal(Connection& connection, const CheckProgress& progress) {
     CheckResult result;
-    const ChainWalk walk = walkChain(connection, std::numeric_limits<qint64>::max(), progress);
+    ChainWalk walk = walkChain(connection, std::numeric_limits<qint64>::max(), progress);
+    std::sort(walk.batches.begin(), walk.batches.end(),
+              [](const ImportBatch& a, const ImportBatch& b) { return a.first < b.first; });
     result.records = walk.records;
     result.head = walk.head;
     for (const qint64 id : walk.breaks) {

@@ -25,6 +25,9 @@ QString tableOf(NameList list) {
 } // namespace
 
 int TripStore::idOfName(NameList list, const QString& name) {
+    // A driver typed into the trip is a new driver of the logbook.
+    if (list == NameList::Fahrer)
+        return int(db::journal::findOrInsertDriver(m_connection, name));
     return int(
         db::findOrInsertName(m_connection, tableOf(list), QStringLiteral("Bezeichnung"), name));
 }

@@ -153,7 +153,10 @@ protected:
         e.departureKm = 1000;
         e.arrivalKm = 1020;
         e.kind = 4;
-        e.purpose = e.category = e.driver = 1;
+        e.purpose = e.category = 1;
+        // A new driver typed into the trip, and one already known.
+        e.driver = store.idOfName(entry::NameList::Fahrer, "Paula");
+        ASSERT_EQ(store.idOfName(entry::NameList::Fahrer, "paula"), e.driver);
         {
             db::Transaction transaction(*gConnection);
             entryId = store.insertEntry(e);
@@ -188,7 +191,7 @@ TEST_F(JournalTest, EveryWriteOfTheProgramLeavesItsRecordAndTheLogbookVerifies) 
                                                    {j::kCardImported, 1},
                                                    {j::kTripSaved, 1},
                                                    {j::kRawTripProcessed, 1},
-                                                   {j::kDriverCreated, 1},
+                                                   {j::kDriverCreated, 3},
                                                    {j::kDriverChanged, 1},
                                                    {j::kCardAssigned, 1},
                                                    {j::kDriverDeleted, 1},
