@@ -114,7 +114,6 @@ public:
     }
 
     void compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches);
-    void findDeleted(const TableFacts& facts);
     void checkBatch(const ImportBatch& batch);
 
 private:
@@ -124,6 +123,7 @@ private:
         return m_vehicleNames.value(value.toLongLong(),
                                     QStringLiteral("Fahrzeug Nr. %1").arg(value.toLongLong()));
     }
+    void addDeleted(const TableFacts& facts, qint64 row, QByteArrayView content);
     void add(Finding::Kind kind, const TableFacts& facts, qint64 row, const QVariant& date,
              const QVariant& vehicle);
 
@@ -176,58 +176,85 @@ bool inBatch(const std::vector<ImportBatch>& batches, qint64 row) {
     return after != batches.begin() && row <= std::prev(after)->last;
 }
 
-// Rows whose stored content differs from their last record, or that have
-// none; a card's raw trip without a record of its own is covered by its
-// card's digest as long as it is not marked processed.
+// The last record of each row of one table, in the order of the rows
+// (the index of the journal by table, row and record number).
+class LastRecords {
+public:
+    LastRecords(Connection& connection, const QString& table)
+        : m_records(connection, QStringLiteral("SELECT Zeile, Inhalt FROM T_Journal WHERE "
+                                               "Tabelle = ? AND Vorgang <> ? ORDER BY Zeile, ID")) {
+        m_records.bind({table, kCardImported});
+    }
+    bool next() {
+        // A statement stepped past its end would start over.
+        if (m_done || (!m_pending && !m_records.step()))
+            return false;
+        m_pending = false;
+        row = m_records.int64(0);
+        content = m_records.utf8(1).toByteArray();
+        while (m_records.step()) {
+            if (m_records.int64(0) != row) {
+                m_pending = true;
+                break;
+            }
+            content = m_records.utf8(1).toByteArray();
+        }
+        m_done = !m_pending;
+        return true;
+    }
+    qint64 row = 0;
+    QByteArray content;
+
+private:
+    Statement m_records;
+    bool m_pending = false;
+    bool m_done = false;
+};
+
+// Walks the rows and their last records side by side: a row whose stored
+// content differs from its last record, a row without one, and a record
+// whose row is gone. A card's raw trip without a record of its own is
+// covered by its card's digest as long as it is not marked processed.
 void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches) {
-    const QString content = contentExpression(facts.table);
     const bool rawTrips = facts.table == kRawTrips;
     // The table and column names are the fixed ones of kChecked.
     Statement rows(m_connection,
-                   QStringLiteral("SELECT r.ID, %1, %2, j.ID, %3 FROM %4 r "
-                                  "LEFT JOIN T_Journal j ON j.ID = (SELECT MAX(k.ID) FROM "
-                                  "T_Journal k WHERE k.Tabelle = ? AND k.Zeile = r.ID AND "
-                                  "k.Vorgang <> ?) "
-                                  "WHERE j.ID IS NULL OR j.Inhalt IS NOT (%5)")
-                       .arg(facts.dateSql, facts.vehicleSql,
+                   QStringLiteral("SELECT r.ID, %1, %2, %3, %4 FROM %5 r ORDER BY r.ID")
+                       .arg(contentExpression(facts.table), facts.dateSql, facts.vehicleSql,
                             rawTrips ? QStringLiteral("r.bearbeitet") : QStringLiteral("0"),
-                            facts.table, content));
-    rows.bind({facts.table, kCardImported});
-    while (rows.step()) {
-        const qint64 row = rows.int64(0);
-        const bool recorded = !rows.isNull(3);
-        if (recorded) {
-            add(Finding::Kind::Changed, facts, row, rows.value(1), rows.value(2));
-        } else if (rawTrips && inBatch(batches, row)) {
-            if (rows.int64(4) != 0)
-                add(Finding::Kind::Changed, facts, row, rows.value(1), rows.value(2));
+                            facts.table));
+    LastRecords records(m_connection, facts.table);
+    bool haveRecord = records.next();
+    bool haveRow = rows.step();
+    while (haveRecord || haveRow) {
+        const qint64 row = haveRow ? rows.int64(0) : 0;
+        if (haveRow && (!haveRecord || row < records.row)) {
+            if (!rawTrips || !inBatch(batches, row))
+                add(Finding::Kind::WithoutRecord, facts, row, rows.value(2), rows.value(3));
+            else if (rows.int64(4) != 0)
+                add(Finding::Kind::Changed, facts, row, rows.value(2), rows.value(3));
+            haveRow = rows.step();
+        } else if (!haveRow || records.row < row) {
+            if (!records.content.isEmpty())
+                addDeleted(facts, records.row, records.content);
+            haveRecord = records.next();
         } else {
-            add(Finding::Kind::WithoutRecord, facts, row, rows.value(1), rows.value(2));
+            if (rows.utf8(1) != records.content)
+                add(Finding::Kind::Changed, facts, row, rows.value(2), rows.value(3));
+            haveRow = rows.step();
+            haveRecord = records.next();
         }
     }
 }
 
-// Rows whose last record holds content, but which are gone.
-void Checker::findDeleted(const TableFacts& facts) {
-    Statement gone(m_connection,
-                   QStringLiteral("SELECT j.Zeile, j.Inhalt FROM T_Journal j "
-                                  "WHERE j.Tabelle = ? AND j.Vorgang <> ? AND j.Inhalt <> '' "
-                                  "AND j.ID = (SELECT MAX(k.ID) FROM T_Journal k WHERE "
-                                  "k.Tabelle = j.Tabelle AND k.Zeile = j.Zeile AND "
-                                  "k.Vorgang <> ?) "
-                                  "AND NOT EXISTS (SELECT 1 FROM %1 r WHERE r.ID = j.Zeile)")
-                       .arg(facts.table));
-    gone.bind({facts.table, kCardImported, kCardImported});
-    while (gone.step()) {
-        const qint64 row = gone.int64(0);
-        const auto values = parseCanonical(gone.utf8(1)).value_or(std::vector<QVariant>());
-        const auto at = [&values](int i) {
-            return i >= 0 && std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant();
-        };
-        add(Finding::Kind::Deleted, facts, row, at(facts.dateColumn), at(facts.vehicleColumn));
-        if (facts.table == kRawTrips)
-            m_deletedRawTrips.insert(row);
-    }
+void Checker::addDeleted(const TableFacts& facts, qint64 row, QByteArrayView content) {
+    const auto values = parseCanonical(content).value_or(std::vector<QVariant>());
+    const auto at = [&values](int i) {
+        return i >= 0 && std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant();
+    };
+    add(Finding::Kind::Deleted, facts, row, at(facts.dateColumn), at(facts.vehicleColumn));
+    if (facts.table == kRawTrips)
+        m_deletedRawTrips.insert(row);
 }
 
 // The raw trips of one card import: all still there, and their content as
@@ -304,7 +331,6 @@ CheckResult checkJournal(Connection& connection, const CheckProgress& progress) 
     Checker checker(connection, result);
     for (const TableFacts& facts : kChecked) {
         checker.compareRows(facts, walk.batches);
-        checker.findDeleted(facts);
     }
     for (const ImportBatch& batch : walk.batches)
         checker.checkBatch(batch);
