@@ -55,23 +55,24 @@ ChainWalk walkChain(Connection& connection, qint64 upTo, const CheckProgress& pr
                                              "ORDER BY ID"));
     all.bindInt(1, upTo);
     qint64 expectedId = 1;
+    const QByteArray importedUtf8 = kCardImported.toUtf8();
+    const QByteArray rawTripsUtf8 = kRawTrips.toUtf8();
     while (all.step()) {
-        Record record;
-        record.id = all.int64(0);
-        record.time = QString::fromUtf8(all.utf8(1));
-        record.action = QString::fromUtf8(all.utf8(2));
-        record.table = QString::fromUtf8(all.utf8(3));
-        record.row = all.int64(4);
-        record.content = all.utf8(5).toByteArray();
-        record.previous = all.utf8(6).toByteArray();
+        const qint64 id = all.int64(0);
+        const qint64 row = all.int64(4);
+        const QByteArrayView action = all.utf8(2);
+        const QByteArrayView table = all.utf8(3);
+        const QByteArrayView content = all.utf8(5);
+        const QByteArrayView previous = all.utf8(6);
         const QByteArray stored = all.utf8(7).toByteArray();
-        if (record.id != expectedId || record.previous != walk.head || recordHash(record) != stored)
-            walk.breaks.push_back(record.id);
-        if (record.action == kCardImported && record.table == kRawTrips)
-            if (const auto batch = batchOf(record.row, record.content))
+        if (id != expectedId || previous != walk.head ||
+            recordHash(id, all.utf8(1), action, table, row, content, previous) != stored)
+            walk.breaks.push_back(id);
+        if (action == importedUtf8 && table == rawTripsUtf8)
+            if (const auto batch = batchOf(row, content))
                 walk.batches.push_back(*batch);
         walk.head = stored;
-        expectedId = record.id + 1;
+        expectedId = id + 1;
         ++walk.records;
         if (progress && walk.records % kProgressStep == 0)
             progress(walk.records, total);

@@ -14,14 +14,20 @@ void addField(QCryptographicHash& hash, QByteArrayView bytes) {
 } // namespace
 
 QByteArray recordHash(const Record& record) {
+    return recordHash(record.id, record.time.toUtf8(), record.action.toUtf8(),
+                      record.table.toUtf8(), record.row, record.content, record.previous);
+}
+
+QByteArray recordHash(qint64 id, QByteArrayView time, QByteArrayView action, QByteArrayView table,
+                      qint64 row, QByteArrayView content, QByteArrayView previous) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    addField(hash, QByteArray::number(record.id));
-    addField(hash, record.time.toUtf8());
-    addField(hash, record.action.toUtf8());
-    addField(hash, record.table.toUtf8());
-    addField(hash, QByteArray::number(record.row));
-    addField(hash, record.content);
-    addField(hash, record.previous);
+    addField(hash, QByteArray::number(id));
+    addField(hash, time);
+    addField(hash, action);
+    addField(hash, table);
+    addField(hash, QByteArray::number(row));
+    addField(hash, content);
+    addField(hash, previous);
     return hash.result().toHex();
 }
 

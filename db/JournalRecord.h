@@ -28,6 +28,9 @@ struct Record {
 
 // SHA-256 of the record in lower-case hex.
 QByteArray recordHash(const Record& record);
+// The same over the record's stored UTF-8 texts, for a long walk.
+QByteArray recordHash(qint64 id, QByteArrayView time, QByteArrayView action, QByteArrayView table,
+                      qint64 row, QByteArrayView content, QByteArrayView previous);
 
 // The canonical text of a row: its values in a fixed column order, each as
 // the engine's quote() writes it (NULL, a decimal integer, or the text in
