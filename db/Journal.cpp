@@ -73,18 +73,34 @@ Writer::Writer(Connection& connection)
 
 void Writer::append(const QString& action, const QString& table, qint64 row,
                     const QByteArray& content) {
-    const Record record{m_head.id + 1, utcNow(), action, table, row, content, m_head.hash};
-    const QByteArray hash = recordHash(record);
-    m_insert.bindInt(1, record.id);
-    m_insert.bindUtf8(2, record.time.toUtf8());
-    m_insert.bindUtf8(3, action.toUtf8());
-    m_insert.bindUtf8(4, table.toUtf8());
+    // A long run of records (the first open of a large logbook) formats the
+    // time once a second and converts an action and a table once.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_second || m_time.isEmpty()) {
+        m_second = second;
+        m_time = utcNow().toUtf8();
+    }
+    if (action != m_action) {
+        m_action = action;
+        m_actionUtf8 = action.toUtf8();
+    }
+    if (table != m_table) {
+        m_table = table;
+        m_tableUtf8 = table.toUtf8();
+    }
+    const qint64 id = m_head.id + 1;
+    const QByteArray hash =
+        recordHash(id, m_time, m_actionUtf8, m_tableUtf8, row, content, m_head.hash);
+    m_insert.bindInt(1, id);
+    m_insert.bindUtf8(2, m_time);
+    m_insert.bindUtf8(3, m_actionUtf8);
+    m_insert.bindUtf8(4, m_tableUtf8);
     m_insert.bindInt(5, row);
     m_insert.bindUtf8(6, content);
-    m_insert.bindUtf8(7, record.previous);
+    m_insert.bindUtf8(7, m_head.hash);
     m_insert.bindUtf8(8, hash);
     m_insert.run();
-    m_head = Head{record.id, hash};
+    m_head = Head{id, hash};
 }
 
 void Writer::appendRow(const QString& action, const QString& table, qint64 row) {

@@ -63,6 +63,12 @@ private:
     Connection& m_connection;
     Head m_head;
     Statement m_insert;
+    qint64 m_second = 0;
+    QByteArray m_time;
+    QString m_action;
+    QByteArray m_actionUtf8;
+    QString m_table;
+    QByteArray m_tableUtf8;
 };
 
 // The record of a restore, naming the backup's file, in the restored file.

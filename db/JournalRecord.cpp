@@ -13,11 +13,6 @@ void addField(QCryptographicHash& hash, QByteArrayView bytes) {
 
 } // namespace
 
-QByteArray recordHash(const Record& record) {
-    return recordHash(record.id, record.time.toUtf8(), record.action.toUtf8(),
-                      record.table.toUtf8(), record.row, record.content, record.previous);
-}
-
 QByteArray recordHash(qint64 id, QByteArrayView time, QByteArrayView action, QByteArrayView table,
                       qint64 row, QByteArrayView content, QByteArrayView previous) {
     QCryptographicHash hash(QCryptographicHash::Sha256);

@@ -13,22 +13,11 @@ namespace db::journal {
 // The hash before the first record.
 inline const QByteArray kFirstPrevious(64, '0');
 
-// One record of the journal as it is hashed. Every field takes part, the
-// record number too, so that no record can be moved, left out or altered
-// without breaking the chain from there on.
-struct Record {
-    qint64 id = 0;
-    QString time; // UTC, "yyyy-MM-dd HH:mm:ss"
-    QString action;
-    QString table;
-    qint64 row = 0;
-    QByteArray content;
-    QByteArray previous; // hex
-};
-
-// SHA-256 of the record in lower-case hex.
-QByteArray recordHash(const Record& record);
-// The same over the record's stored UTF-8 texts, for a long walk.
+// SHA-256 of one record of the journal in lower-case hex. Every field
+// takes part, the record number too, so that no record can be moved, left
+// out or altered without breaking the chain from there on. The texts are
+// UTF-8; time is UTC "yyyy-MM-dd HH:mm:ss"; previous is the hex hash of the
+// record before.
 QByteArray recordHash(qint64 id, QByteArrayView time, QByteArrayView action, QByteArrayView table,
                       qint64 row, QByteArrayView content, QByteArrayView previous);
 
