@@ -7,6 +7,7 @@
 #include "app/ErrorReporter.h"
 #include "app/ReadableWhenDisabled.h"
 #include "app/global.h"
+#include "db/Journal.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 
@@ -178,6 +179,8 @@ void TF_Datensicherung::BtRueckSicherungClick() {
         m_dialogs.message(text, platform::Icon::Error);
         return;
     }
+    if (gConnection && gConnection->isOpen())
+        db::journal::recordRestore(*gConnection, QFileInfo(source).fileName());
     m_dialogs.message(kRestoreDone, platform::Icon::Information);
 }
 

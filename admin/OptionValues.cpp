@@ -1,6 +1,7 @@
 #include "OptionValues.h"
 
 #include "db/Connection.h"
+#include "db/Journal.h"
 
 namespace admin {
 
@@ -76,9 +77,15 @@ LimitSelection selectLimits(const QString& storedHours, const QString& storedSpe
 
 void writeOptions(db::Connection& connection, const OptionValues& values) {
     // The table holds exactly one row.
+    db::Transaction transaction(connection);
     connection.exec(
         QStringLiteral("UPDATE T_Optionen SET lKFZ=?, Muster=?, tFahrt=?, V=?"),
         {values.lastVehicle ? -1 : 0, values.sampleVehicle ? -1 : 0, values.hours, values.speed});
+    const db::Recordset row = connection.query(QStringLiteral("SELECT ID FROM T_Optionen"));
+    if (!row.isEmpty())
+        db::journal::appendRow(connection, db::journal::kOptionsChanged, db::journal::kOptions,
+                               row["ID"].asInt());
+    transaction.commit();
 }
 
 } // namespace admin

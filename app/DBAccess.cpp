@@ -1,6 +1,7 @@
 #include "DBAccess.h"
 
 #include "db/DateTimeText.h"
+#include "db/Journal.h"
 #include "global.h"
 
 #include <algorithm>
@@ -74,8 +75,12 @@ void TDataBase::StoreSelectedVehicle(int vehicleId) {
 }
 
 void TDataBase::UpdateInspection(int vehicleId, int inspectionKm, const QString& inspectionDate) {
+    db::Transaction transaction(*gConnection);
     gConnection->exec(QStringLiteral("UPDATE T_KFZ SET InspKM=?, InspDat=? WHERE ID=?"),
                       {inspectionKm, dateParam(inspectionDate), vehicleId});
+    db::journal::appendRow(*gConnection, db::journal::kInspectionChanged, db::journal::kVehicles,
+                           vehicleId);
+    transaction.commit();
 }
 
 int TDataBase::InsertVehicle(const QString& name, const QString& startDate, int startKm,
@@ -92,9 +97,13 @@ int TDataBase::InsertVehicle(const QString& name, const QString& startDate, int 
                                      "Eingabeart, KFZID) VALUES (?, ?, ?, ?, ?, ?)"),
                       {name, startKm, inspectionKm, inspection, inputMethod, deviceVehicleId});
     const int id = int(gConnection->lastInsertId());
-    gConnection->exec(QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an, Art, Zweck) "
-                                     "VALUES (?, ?, ?, ?, 99, 1)"),
-                      {id, start, start, startKm});
+    gConnection->exec(QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_an, Art, Zweck, "
+                                     "Erfasst) VALUES (?, ?, ?, ?, 99, 1, ?)"),
+                      {id, start, start, startKm, db::journal::recordingTime()});
+    const qint64 openingEntry = gConnection->lastInsertId();
+    db::journal::Writer journal(*gConnection);
+    journal.appendRow(db::journal::kVehicleCreated, db::journal::kVehicles, id);
+    journal.appendRow(db::journal::kOpeningEntry, db::journal::kEntries, openingEntry);
     transaction.commit();
     return id;
 }

@@ -2,6 +2,7 @@
 
 #include "DBAccess.h"
 #include "ErrorReporter.h"
+#include "JournalCheckWindow.h"
 #include "ReadableWhenDisabled.h"
 #include "VehicleOverview.h"
 #include "global.h"
@@ -236,6 +237,8 @@ void THauptform::buildMenus() {
     extras->setObjectName(QStringLiteral("Extras1"));
     addEntry(extras, Optionen, QStringLiteral("Optionen"), QStringLiteral("&Optionen"),
              &THauptform::OptionenClick);
+    addEntry(extras, menPruefen, QStringLiteral("menPruefen"),
+             QStringLiteral("Fahrtenbuch &prüfen"), &THauptform::menPruefenClick);
 
     QMenu* hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     hilfe->setObjectName(QStringLiteral("Hilfe1"));
@@ -622,6 +625,12 @@ void THauptform::Speicherkarte1Click() {
 void THauptform::OptionenClick() {
     if (m_options)
         m_options->exec();
+}
+
+void THauptform::menPruefenClick() {
+    if (!m_journalCheck)
+        m_journalCheck = new JournalCheckWindow(this);
+    showTarget(m_journalCheck);
 }
 
 void THauptform::setHelpBrowser(HelpBrowser browser) {

@@ -52,6 +52,7 @@ public Q_SLOTS:
     void menFahrerClick();
     void Speicherkarte1Click();
     void OptionenClick();
+    void menPruefenClick();
     void Inhalt1Click();
     void Stichwort1Click();
     void ber1Click();
@@ -104,6 +105,7 @@ private:
     QAction* menFahrer = nullptr;
     QAction* Speicherkarte1 = nullptr;
     QAction* Optionen = nullptr;
+    QAction* menPruefen = nullptr;
     QAction* Inhalt1 = nullptr;
     QAction* Stichwort1 = nullptr;
     QAction* ber1 = nullptr;
@@ -119,6 +121,7 @@ private:
     QPointer<QWidget> m_cardImport;
     QPointer<QWidget> m_tripEntry;
     QPointer<QWidget> m_about;
+    QPointer<QWidget> m_journalCheck;
     QPointer<QWidget> m_splash;
     HelpBrowser m_help = HelpBrowser::system();
 

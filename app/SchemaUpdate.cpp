@@ -1,5 +1,7 @@
 #include "SchemaUpdate.h"
 
+#include "JournalStart.h"
+
 #include "schema/WaitingRawTrips.h"
 
 #include <iterator>
@@ -42,6 +44,12 @@ bool UpdateSchema(db::Connection& connection) {
     try {
         connection.exec(sql(schema::kWaitingRawTripIndex));
     } catch (const db::DbError&) {
+    }
+    try {
+        StartJournal(connection);
+    } catch (const db::DbError&) {
+        // A file that cannot be written gets its journal at the next open;
+        // until then every write of logbook data fails for want of it.
     }
     try {
         if (!waitingCountIsKept(connection))

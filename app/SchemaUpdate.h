@@ -19,7 +19,8 @@ inline const QString kWaitingCountTable = QString::fromLatin1(schema::kWaitingCo
 inline const QString kWaitingCountInsertTrigger =
     QString::fromLatin1(schema::kWaitingCountInsertTrigger);
 
-// Creates what databases of earlier versions lack: the index of the waiting
+// Creates what databases of earlier versions lack: the journal (see
+// JournalStart.h), the index of the waiting
 // raw trips, and the table of their counts with its triggers, filled from
 // the raw trips stored so far. What cannot be created (a read-only file) is
 // left out: the program then works as before, only slower, and the next open

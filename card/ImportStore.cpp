@@ -3,6 +3,7 @@
 #include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
+#include "db/Journal.h"
 #include "db/NameCollation.h"
 #include "platform/Clock.h"
 
@@ -139,15 +140,39 @@ void writeCardTime(quint32 raw, char (&text)[kStorageTimeLength]) {
     putDigits(text + 17, int(time % 60), 2);
 }
 
-void bindCardTime(db::Statement& insert, int index, quint32 raw) {
-    if (raw == 0) {
-        insert.bindNull(index);
-        return;
+// Binds a raw trip's values and feeds the same values to the digest of the
+// card's journal record, so that no value is converted twice.
+class BoundRow {
+public:
+    BoundRow(db::Statement& insert, db::journal::RowsDigest& digest)
+        : m_insert(insert), m_digest(digest) {}
+    void text(int index, QByteArrayView value) {
+        m_insert.bindUtf8(index, value);
+        m_digest.row().addText(value);
     }
-    char text[kStorageTimeLength];
-    writeCardTime(raw, text);
-    insert.bindUtf8(index, QByteArrayView(text, kStorageTimeLength));
-}
+    void integer(int index, qint64 value) {
+        m_insert.bindInt(index, value);
+        m_digest.row().addInt(value);
+    }
+    void cardTime(int index, quint32 raw) {
+        if (raw == 0) {
+            m_insert.bindNull(index);
+            m_digest.row().addNull();
+            return;
+        }
+        char value[kStorageTimeLength];
+        writeCardTime(raw, value);
+        text(index, QByteArrayView(value, kStorageTimeLength));
+    }
+    void run() {
+        m_insert.run();
+        m_digest.endRow();
+    }
+
+private:
+    db::Statement& m_insert;
+    db::journal::RowsDigest& m_digest;
+};
 
 // The card's texts in UTF-8, converted once rather than for every row.
 std::vector<QByteArray> utf8Texts(const TextPool& texts) {
@@ -176,6 +201,10 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
     const std::vector<QByteArray> texts = utf8Texts(data.texts);
     const QByteArray cardIdText = cardId.toUtf8();
     QSet<int> wroteKeys;
+    db::journal::RowsDigest digest;
+    BoundRow row(insert, digest);
+    qint64 firstId = 0;
+    qint64 lastId = 0;
     for (int r = 0; r < total; ++r) {
         if (progress && r % kProgressStep == 0)
             progress(r, total);
@@ -191,25 +220,34 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
         // The values of KindText and PlaceText, bound without a QString each.
         const QByteArray place =
             trip.stopover ? PlaceText(trip, data.texts).toUtf8() : texts[std::size_t(trip.place)];
-        insert.bindUtf8(1, cardIdText);
-        insert.bindUtf8(2, importTime.now());
-        bindCardTime(insert, 3, trip.startRaw);
-        insert.bindInt(4, trip.startKm);
-        bindCardTime(insert, 5, trip.endRaw);
-        insert.bindInt(6, trip.endKm);
-        insert.bindUtf8(7, texts[std::size_t(trip.key)]);
-        insert.bindInt(8, trip.cardInserted ? 0 : 1);
-        insert.bindUtf8(9, QByteArrayView(&trip.kind, trip.kind ? 1 : 0));
-        insert.bindUtf8(10, place);
-        insert.bindUtf8(11, texts[std::size_t(trip.reason)]);
-        insert.bindUtf8(12, texts[std::size_t(trip.category)]);
-        insert.run();
+        row.text(1, cardIdText);
+        row.text(2, importTime.now());
+        row.cardTime(3, trip.startRaw);
+        row.integer(4, trip.startKm);
+        row.cardTime(5, trip.endRaw);
+        row.integer(6, trip.endKm);
+        row.text(7, texts[std::size_t(trip.key)]);
+        row.integer(8, trip.cardInserted ? 0 : 1);
+        row.text(9, QByteArrayView(&trip.kind, trip.kind ? 1 : 0));
+        row.text(10, place);
+        row.text(11, texts[std::size_t(trip.reason)]);
+        row.text(12, texts[std::size_t(trip.category)]);
+        row.run();
+        lastId = gConnection->lastInsertId();
+        if (firstId == 0)
+            firstId = lastId;
         wroteKeys.insert(trip.key);
         ++result.stored;
     }
     for (const int key : std::as_const(wroteKeys))
         waitingCount.wrote(data.texts.text(key));
     waitingCount.finish();
+    // One record for the card: its raw trips are numbered without a gap,
+    // since nothing else writes while the transaction runs.
+    if (result.stored > 0)
+        db::journal::Writer(*gConnection)
+            .append(db::journal::kCardImported, db::journal::kRawTrips, firstId,
+                    db::journal::importContent(cardId, lastId, digest));
     transaction.commit();
     if (progress)
         progress(total, total);
@@ -289,10 +327,11 @@ bool AssignCardDriver(const QString& cardId, const QString& driverName) {
     db::Transaction transaction(*gConnection);
     if (!gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
         return false;
-    const qint64 driverId = db::findOrInsertName(*gConnection, QStringLiteral("T_Fahrer"),
-                                                 QStringLiteral("Bezeichnung"), driverName);
+    const qint64 driverId = db::journal::findOrInsertDriver(*gConnection, driverName);
     gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
                       {cardId, driverId});
+    db::journal::appendRow(*gConnection, db::journal::kCardAssigned, db::journal::kCardAssignments,
+                           gConnection->lastInsertId());
     transaction.commit();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DateTimeText.h"
+#include "db/Journal.h"
 
 namespace masterdata {
 
@@ -76,8 +77,10 @@ DriverChange insertDriver(db::Connection& connection, const QString& name, const
         return DriverChange::NameTaken;
     connection.exec(QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
                     {stored, remark});
+    const qint64 id = connection.lastInsertId();
+    db::journal::appendRow(connection, db::journal::kDriverCreated, db::journal::kDrivers, id);
     if (newId)
-        *newId = int(connection.lastInsertId());
+        *newId = int(id);
     transaction.commit();
     return DriverChange::Done;
 }
@@ -95,6 +98,7 @@ DriverChange updateDriver(db::Connection& connection, int id, const QString& nam
                         {stored, remark, id});
     if (changed == 0)
         return DriverChange::NotFound;
+    db::journal::appendRow(connection, db::journal::kDriverChanged, db::journal::kDrivers, id);
     transaction.commit();
     return DriverChange::Done;
 }
@@ -114,8 +118,18 @@ DriverChange deleteDriver(db::Connection& connection, int id) {
         return DriverChange::HasEntries;
     if (connection.exec(QStringLiteral("DELETE FROM T_Fahrer WHERE ID=?"), {id}) == 0)
         return DriverChange::NotFound;
+    db::journal::Writer journal(connection);
+    journal.append(db::journal::kDriverDeleted, db::journal::kDrivers, id, QByteArray());
     // A card left assigned to nobody would never ask for its driver again.
+    db::Statement cards(connection, QStringLiteral("SELECT ID FROM T_CF WHERE Fahrer=?"));
+    cards.bind({id});
+    std::vector<qint64> assignments;
+    while (cards.step())
+        assignments.push_back(cards.int64(0));
     connection.exec(QStringLiteral("DELETE FROM T_CF WHERE Fahrer=?"), {id});
+    for (const qint64 assignment : assignments)
+        journal.append(db::journal::kCardAssignmentDeleted, db::journal::kCardAssignments,
+                       assignment, QByteArray());
     transaction.commit();
     return DriverChange::Done;
 }

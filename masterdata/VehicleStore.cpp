@@ -1,6 +1,7 @@
 #include "VehicleStore.h"
 
 #include "app/global.h"
+#include "db/Journal.h"
 
 namespace masterdata {
 
@@ -46,6 +47,8 @@ void closeVehicle(int vehicleId) {
     db::Transaction transaction(*gConnection);
     gConnection->exec(QStringLiteral("UPDATE T_KFZ SET Abgeschlossen=? WHERE ID=?"),
                       {kClosedVehicle, vehicleId});
+    db::journal::appendRow(*gConnection, db::journal::kVehicleClosed, db::journal::kVehicles,
+                           vehicleId);
     // In the order of the main window's list, whose first vehicle it becomes.
     const db::Recordset open =
         gConnection->query(QStringLiteral("SELECT ID FROM T_KFZ WHERE Abgeschlossen=0 "

@@ -4,6 +4,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "schema/Journal.h"
 #include "schema/WaitingRawTrips.h"
 
 #include <cstdio>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     std::stringstream script;
     script << in.rdbuf() << ";\n" << schema::kWaitingRawTripIndex << ";\n";
     for (const char* statement : schema::kWaitingCountSchema)
+        script << statement << ";\n";
+    for (const char* statement : schema::kJournalSchema)
         script << statement << ";\n";
     std::remove(argv[2]);
 

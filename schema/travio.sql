@@ -26,7 +26,8 @@ CREATE TABLE T_vemo (
   Zweck     INTEGER,
   Kategorie INTEGER,
   Fahrer    INTEGER,
-  Bemerkung TEXT
+  Bemerkung TEXT,
+  Erfasst   DATETIME
 );
 CREATE INDEX IX_vemo_KFZ_AbDat ON T_vemo (KFZ, AbDat);
 CREATE INDEX IX_vemo_KFZ_kman ON T_vemo (KFZ, km_an);
@@ -53,6 +54,8 @@ CREATE INDEX IX_basis_KFZid ON T_basis (KFZid, bearbeitet, Startzeit);
 -- The index of the raw trips that wait to be entered and the table of their
 -- counts with its triggers follow this script: mkdb adds them from
 -- schema/WaitingRawTrips.h, which the program's update of older files uses too.
+-- So does the journal's table (schema/Journal.h); the program writes its
+-- starting records at the first open.
 
 CREATE TABLE T_Merkpunkte (
   ID        INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -6,12 +6,15 @@
 #include "admin/BackupLeftovers.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
+#include "db/Journal.h"
+#include "db/JournalCheck.h"
 #include "tests/support/DatabaseFile.h"
 #include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -285,6 +288,26 @@ TEST_F(DatensicherungTest, BackupOfAnEarlierVersionIsRestoredAndGetsTheWaitingCo
     ASSERT_TRUE(gConnection->isOpen());
     EXPECT_EQ(scalar("SELECT Anzahl FROM T_basis_wartend WHERE KFZid='7 - Bus'").toInt(), 2);
     EXPECT_EQ(scalar(kWaitingCountMismatches).toInt(), 0);
+}
+
+TEST_F(DatensicherungTest, BackupWithoutJournalGetsOneAndTheRestoreIsRecorded) {
+    const QString saved = backUp();
+    // Written by a version without the journal.
+    ASSERT_TRUE(execIn(saved, "DROP TABLE T_Journal; PRAGMA user_version = 0;"));
+
+    TF_Datensicherung& w = show();
+    dialogs.answerOpenFile(saved);
+    dialogs.answerQuestion(true, kBackupName);
+    dialogs.expectMessage(kRestoreDone);
+    click(w.BtRueckSicherung);
+    ASSERT_TRUE(gConnection->isOpen());
+    db::Recordset last =
+        gConnection->query("SELECT Vorgang, Inhalt FROM T_Journal ORDER BY ID DESC LIMIT 1");
+    EXPECT_EQ(last["Vorgang"].asString(), db::journal::kRestored);
+    EXPECT_EQ(last["Inhalt"].asString(), "'" + QFileInfo(saved).fileName() + "'");
+    // The sample vehicle and its opening entry taken over, then the restore.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Journal").toInt(), 3);
+    EXPECT_TRUE(db::journal::checkJournal(*gConnection).unchanged());
 }
 
 TEST_F(DatensicherungTest, UnusableBackupIsRefusedWithItsReasonAndTheDatabaseStays) {

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
     EXPECT_EQ(menus[0], QStringList({"&Datensicherung", "Ben&utzer", "&Mandanten", "&Beenden"}));
     EXPECT_EQ(menus[1], QStringList({"&Fahrten"}));
     EXPECT_EQ(menus[2], QStringList({"Fahr&zeuge", "&Fahrer", "&Speicherkarte"}));
-    EXPECT_EQ(menus[3], QStringList({"&Optionen"}));
+    EXPECT_EQ(menus[3], QStringList({"&Optionen", "Fahrtenbuch &prüfen"}));
     EXPECT_EQ(menus[4], QStringList({"&Inhalt", "&Stichwort", "Ü&ber"}));
     EXPECT_FALSE(ui.Benutzer1->isEnabled());
     EXPECT_FALSE(ui.Mandanten1->isEnabled());

@@ -1,0 +1,130 @@
+#include "JournalCheckWindow.h"
+
+#include "ErrorReporter.h"
+#include "db/JournalCheck.h"
+#include "global.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Printouts show the first 16 hex digits of the head hash.
+constexpr int kPrintedDigits = 16;
+
+QString resultText(const db::journal::CheckResult& result) {
+    if (result.unchanged())
+        return QStringLiteral("Das Fahrtenbuch ist unverändert.\n%1 Fahrten, %2 Einträge im "
+                              "Journal, Kopfwert %3")
+            .arg(result.entries)
+            .arg(result.records)
+            .arg(QString::fromLatin1(result.head.left(kPrintedDigits)));
+    const qsizetype count = qsizetype(result.findings.size());
+    return QStringLiteral("Das Fahrtenbuch wurde außerhalb des Programms verändert (%1). "
+                          "Vergleichen Sie die betroffenen Fahrten mit Ihren Ausdrucken und "
+                          "Datensicherungen.")
+        .arg(count == 1 ? QStringLiteral("1 Befund") : QStringLiteral("%1 Befunde").arg(count));
+}
+
+} // namespace
+
+JournalCheckWindow::JournalCheckWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("JournalCheckWindow"));
+    setWindowTitle(QStringLiteral("Fahrtenbuch prüfen"));
+    LErgebnis = new QLabel(this);
+    LErgebnis->setObjectName(QStringLiteral("LErgebnis"));
+    LErgebnis->setWordWrap(true);
+    LErgebnis->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LBBefunde = new QListWidget(this);
+    LBBefunde->setObjectName(QStringLiteral("LBBefunde"));
+    LBBefunde->setWordWrap(true);
+    auto* befundeLabel = new QLabel(QStringLiteral("&Befunde:"), this);
+    befundeLabel->setBuddy(LBBefunde);
+
+    EKopfwert = new QLineEdit(this);
+    EKopfwert->setObjectName(QStringLiteral("EKopfwert"));
+    EKopfwert->setMaxLength(64);
+    auto* kopfwertLabel = new QLabel(QStringLiteral("&Kopfwert eines Ausdrucks:"), this);
+    kopfwertLabel->setBuddy(EKopfwert);
+    BtSuchen = new QPushButton(QStringLiteral("&Suchen"), this);
+    BtSuchen->setObjectName(QStringLiteral("BtSuchen"));
+    LStand = new QLabel(this);
+    LStand->setObjectName(QStringLiteral("LStand"));
+    LStand->setWordWrap(true);
+    // Room for the longest answer, so that the list gives way, not the text.
+    LStand->setMinimumHeight(3 * fontMetrics().lineSpacing());
+    LErgebnis->setMinimumHeight(3 * fontMetrics().lineSpacing());
+
+    BtPruefen = new QPushButton(QStringLiteral("&Prüfen"), this);
+    BtPruefen->setObjectName(QStringLiteral("BtPruefen"));
+    BtSchliessen = new QPushButton(QStringLiteral("S&chließen"), this);
+    BtSchliessen->setObjectName(QStringLiteral("BtSchliessen"));
+    BtSchliessen->setDefault(true);
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(kopfwertLabel);
+    search->addWidget(EKopfwert, 1);
+    search->addWidget(BtSuchen);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtPruefen);
+    buttons->addWidget(BtSchliessen);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LErgebnis);
+    layout->addWidget(befundeLabel);
+    layout->addWidget(LBBefunde, 1);
+    layout->addLayout(search);
+    layout->addWidget(LStand);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    connect(BtPruefen, &QPushButton::clicked, this,
+            guard(this, &JournalCheckWindow::BtPruefenClick));
+    connect(BtSuchen, &QPushButton::clicked, this, guard(this, &JournalCheckWindow::BtSuchenClick));
+    connect(BtSchliessen, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void JournalCheckWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    guarded([this] { BtPruefenClick(); });
+}
+
+void JournalCheckWindow::BtPruefenClick() {
+    LErgebnis->setText(QStringLiteral("Das Fahrtenbuch wird geprüft …"));
+    LBBefunde->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restoreCursor;
+    const db::journal::CheckResult result = db::journal::checkJournal(*gConnection);
+    LErgebnis->setText(resultText(result));
+    for (const db::journal::Finding& finding : result.findings)
+        LBBefunde->addItem(finding.text);
+}
+
+void JournalCheckWindow::BtSuchenClick() {
+    const QString typed = EKopfwert->text().trimmed();
+    switch (db::journal::checkState(*gConnection, typed)) {
+    case db::journal::StateCheck::Contained:
+        LStand->setText(
+            QStringLiteral("Das Fahrtenbuch enthält den Stand %1 unverändert.").arg(typed));
+        break;
+    case db::journal::StateCheck::Broken:
+        LStand->setText(QStringLiteral("Das Fahrtenbuch enthält den Stand %1, aber das Journal "
+                                       "bis dorthin wurde außerhalb des Programms verändert.")
+                            .arg(typed));
+        break;
+    case db::journal::StateCheck::NotFound:
+        LStand->setText(QStringLiteral("Einen Stand mit dem Kopfwert „%1“ enthält das "
+                                       "Fahrtenbuch nicht. Geben Sie mindestens die 16 Zeichen "
+                                       "des Kopfwerts vom Ausdruck ein.")
+                            .arg(typed));
+        break;
+    }
+}

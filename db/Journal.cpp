@@ -1,0 +1,156 @@
+#include "Journal.h"
+
+#include "NameCollation.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace db::journal {
+
+namespace {
+
+// The columns kept of each table, in the order of their canonical text. The
+// options' window position and selected vehicle change with every start
+// and are no logbook data.
+QStringList columnsOf(const QString& table) {
+    if (table == kEntries)
+        return {"KFZ", "AbDat", "AnDat",     "km_ab",  "km_an",     "Start",  "Ziel",
+                "Art", "Zweck", "Kategorie", "Fahrer", "Bemerkung", "Erfasst"};
+    if (table == kRawTrips)
+        return {"CFID", "Einlesedat", "Startzeit", "Startkm", "Zielzeit", "Zielkm",    "KFZid",
+                "CF",   "Art",        "Ort",       "Grund",   "Kat",      "bearbeitet"};
+    if (table == kVehicles)
+        return {"KZuFzg", "AnfKM", "InspKM", "InspDat", "Eingabeart", "KFZID", "Abgeschlossen"};
+    if (table == kDrivers)
+        return {"Bezeichnung", "Bemerkung"};
+    if (table == kCardAssignments)
+        return {"CF", "Fahrer"};
+    if (table == kOptions)
+        return {"lKFZ",           "Muster",        "tFahrt",  "V",
+                "Betriebssystem", "Schnittstelle", "CF_Pfad", "DS_Pfad"};
+    throw DbError(QStringLiteral("Das Journal führt die Tabelle %1 nicht.").arg(table));
+}
+
+QString expressionOf(const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << QStringLiteral("quote(%1)").arg(column);
+    return quoted.join(QStringLiteral("||','||"));
+}
+
+QString utcNow() {
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+QString contentExpression(const QString& table) {
+    return expressionOf(columnsOf(table));
+}
+
+QString importedRawTripExpression() {
+    QStringList columns = columnsOf(kRawTrips);
+    columns.removeLast();
+    return expressionOf(columns);
+}
+
+Head readHead(Connection& connection) {
+    Statement last(connection,
+                   QStringLiteral("SELECT ID, Hash FROM T_Journal ORDER BY ID DESC LIMIT 1"));
+    Head head;
+    if (last.step()) {
+        head.id = last.int64(0);
+        head.hash = last.utf8(1).toByteArray();
+    }
+    return head;
+}
+
+Writer::Writer(Connection& connection)
+    : m_connection(connection), m_head(readHead(connection)),
+      m_insert(connection, QStringLiteral("INSERT INTO T_Journal (ID, Zeit, Vorgang, Tabelle, "
+                                          "Zeile, Inhalt, Vorher, Hash) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) {}
+
+void Writer::append(const QString& action, const QString& table, qint64 row,
+                    const QByteArray& content) {
+    // A long run of records (the first open of a large logbook) formats the
+    // time once a second and converts an action and a table once.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_second || m_time.isEmpty()) {
+        m_second = second;
+        m_time = utcNow().toUtf8();
+    }
+    if (action != m_action) {
+        m_action = action;
+        m_actionUtf8 = action.toUtf8();
+    }
+    if (table != m_table) {
+        m_table = table;
+        m_tableUtf8 = table.toUtf8();
+    }
+    const qint64 id = m_head.id + 1;
+    const QByteArray hash =
+        recordHash(id, m_time, m_actionUtf8, m_tableUtf8, row, content, m_head.hash);
+    m_insert.bindInt(1, id);
+    m_insert.bindUtf8(2, m_time);
+    m_insert.bindUtf8(3, m_actionUtf8);
+    m_insert.bindUtf8(4, m_tableUtf8);
+    m_insert.bindInt(5, row);
+    m_insert.bindUtf8(6, content);
+    m_insert.bindUtf8(7, m_head.hash);
+    m_insert.bindUtf8(8, hash);
+    m_insert.run();
+    m_head = Head{id, hash};
+}
+
+void Writer::appendRow(const QString& action, const QString& table, qint64 row) {
+    // The table name is one of the fixed names columnsOf() accepts.
+    Statement select(
+        m_connection,
+        QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(contentExpression(table), table));
+    select.bindInt(1, row);
+    const QByteArray content = select.step() ? select.utf8(0).toByteArray() : QByteArray();
+    append(action, table, row, content);
+}
+
+void appendRow(Connection& connection, const QString& action, const QString& table, qint64 row) {
+    Writer(connection).appendRow(action, table, row);
+}
+
+void recordRestore(Connection& connection, const QString& backupName) {
+    CanonicalRow content;
+    content.addText(backupName.toUtf8());
+    Transaction transaction(connection);
+    Writer(connection).append(kRestored, QStringLiteral("Datenbank"), 0, content.text());
+    transaction.commit();
+}
+
+qint64 findOrInsertDriver(Connection& connection, const QString& name) {
+    const qint64 lastBefore = connection.lastInsertId();
+    const qint64 id = findOrInsertName(connection, kDrivers, QStringLiteral("Bezeichnung"), name);
+    const qint64 lastAfter = connection.lastInsertId();
+    if (lastAfter != lastBefore && lastAfter == id)
+        appendRow(connection, kDriverCreated, kDrivers, id);
+    return id;
+}
+
+QByteArray importContent(const QString& cardId, qint64 lastRow, const RowsDigest& digest) {
+    CanonicalRow content;
+    content.addText(cardId.toUtf8());
+    content.addInt(lastRow);
+    content.addInt(digest.rows());
+    content.addText(digest.hex());
+    return content.text();
+}
+
+QDateTime recordingTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+bool hasJournal(Connection& connection) {
+    Statement version(connection, QStringLiteral("PRAGMA user_version"));
+    return version.step() && version.int64(0) >= 1;
+}
+
+} // namespace db::journal
