@@ -9,6 +9,7 @@
 #include "entry/TripSaver.h"
 
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "db/NameCollation.h"
@@ -95,33 +96,12 @@ void TF_Eingabe::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return; // restored from the task bar: nothing to reload
     guarded([this] { FormShow(); });
-    centreOverMainWindow();
+    centreOverOwner(this);
 }
 
 void TF_Eingabe::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     Q_EMIT vehicleSelectorEnabled(true);
-}
-
-void TF_Eingabe::centreOverMainWindow() {
-    QRect area;
-    if (QWidget* main = parentWidget())
-        area = main->window()->frameGeometry();
-    else if (QScreen* s = screen())
-        area = s->availableGeometry();
-    if (!area.isValid())
-        return;
-    QRect placed = frameGeometry();
-    placed.moveCenter(area.center());
-    // Never above or left of the screen, where the title bar could not be reached.
-    if (const QScreen* s = screen()) {
-        const QRect free = s->availableGeometry();
-        placed.moveTop(
-            std::max(free.top(), std::min(placed.top(), free.bottom() - placed.height())));
-        placed.moveLeft(
-            std::max(free.left(), std::min(placed.left(), free.right() - placed.width())));
-    }
-    move(placed.topLeft());
 }
 
 void TF_Eingabe::FormShow() {

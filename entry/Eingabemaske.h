@@ -80,7 +80,6 @@ private:
     void buildLayout();
     void connectHandlers();
     void setTabOrderOfFields();
-    void centreOverMainWindow();
 
     void FormShow();
     void RGFahrtartClick();

@@ -3,6 +3,7 @@
 #include "DriverStore.h"
 
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 #include "app/global.h"
 #include "platform/UserDialogs.h"
 
@@ -203,12 +204,7 @@ bool TF_Fahrer::event(QEvent* event) {
 void TF_Fahrer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        centreOverMainWindow();
-}
-
-void TF_Fahrer::centreOverMainWindow() {
-    if (QWidget* owner = parentWidget())
-        move(owner->window()->frameGeometry().center() - rect().center());
+        centreOverOwner(this);
 }
 
 void TF_Fahrer::FormActivate() {

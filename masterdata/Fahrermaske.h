@@ -47,7 +47,6 @@ protected:
 private:
     void buildWidgets();
     void connectHandlers();
-    void centreOverMainWindow();
     void setFieldsQuietly(const QString& name, const QString& remark);
     void finish(masterdata::DriverChange result);
 
