@@ -117,6 +117,10 @@ void ProgramStart::startWithChosen(int index) {
 }
 
 bool ProgramStart::enterLogbook(const logbooks::Logbook& logbook) {
+    if (logbook.kind == logbooks::LogbookKind::Server) {
+        m_dialogs.message(logbooks::serverNotYetText(logbook.name), platform::Icon::Information);
+        return false;
+    }
     if (!QDir::setCurrent(logbook.folder)) {
         m_dialogs.message(logbooks::folderMissingText(logbook.folder), platform::Icon::Warning);
         return false;

@@ -47,6 +47,20 @@ QString emptyLogbookFileText(const QString& folder) {
         .arg(native(folder));
 }
 
+QString folderProblemText(const QString& folder) {
+    switch (folderState(folder)) {
+    case FolderState::Missing:
+        return folderMissingText(folder);
+    case FolderState::NoDatabase:
+        return noLogbookFileText(folder);
+    case FolderState::EmptyDatabase:
+        return emptyLogbookFileText(folder);
+    case FolderState::HoldsDatabase:
+        break;
+    }
+    return QString();
+}
+
 QString createErrorText(CreateResult result, const QString& folder, const QString& deliveredDir) {
     switch (result) {
     case CreateResult::Created:
@@ -94,6 +108,13 @@ QString openFailedText(const QString& name, const QString& reason, const QString
 QString windowsStayOpenText() {
     return QStringLiteral("Nicht alle Fenster des geöffneten Fahrtenbuchs ließen sich schließen. "
                           "Schließen Sie sie selbst und wählen Sie dann das Fahrtenbuch erneut.");
+}
+
+QString serverNotYetText(const QString& name) {
+    return QStringLiteral("„%1“ liegt auf einem Datenbankserver. Solche Fahrtenbücher kann diese "
+                          "Travio-Version noch nicht öffnen. Wählen Sie ein Fahrtenbuch in einem "
+                          "Ordner.")
+        .arg(name);
 }
 
 } // namespace logbooks

@@ -13,6 +13,8 @@ QString folderMissingText(const QString& folder);
 // For a folder that was to hold an existing logbook.
 QString noLogbookFileText(const QString& folder);
 QString emptyLogbookFileText(const QString& folder);
+// Why a folder cannot be opened as a logbook; empty when it holds a database.
+QString folderProblemText(const QString& folder);
 // For a folder that was to get a new logbook.
 QString createErrorText(CreateResult result, const QString& folder, const QString& deliveredDir);
 QString openRemovalText(const QString& name);
@@ -20,5 +22,6 @@ QString removeQuestionText(const QString& name, const QString& folder);
 // The open failed: the engine's text with advice, and which logbook is open now.
 QString openFailedText(const QString& name, const QString& reason, const QString& openName);
 QString windowsStayOpenText();
+QString serverNotYetText(const QString& name);
 
 } // namespace logbooks

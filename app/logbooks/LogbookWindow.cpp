@@ -4,6 +4,7 @@
 #include "LogbookSession.h"
 #include "LogbookTexts.h"
 #include "app/ErrorReporter.h"
+#include "app/WindowCentring.h"
 #include "platform/UserDialogs.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ LogbookWindow::LogbookWindow(platform::UserDialogs& dialogs, LogbookSession& ses
     SGMandanten = new QTableWidget(0, 3, this);
     SGMandanten->setObjectName(QStringLiteral("SGMandanten"));
     SGMandanten->setHorizontalHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Ordner"), QStringLiteral("Status")});
+        {QStringLiteral("Name"), QStringLiteral("Ordner / Server"), QStringLiteral("Status")});
     SGMandanten->setSelectionBehavior(QAbstractItemView::SelectRows);
     SGMandanten->setSelectionMode(QAbstractItemView::SingleSelection);
     SGMandanten->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,6 +100,7 @@ LogbookWindow::LogbookWindow(platform::UserDialogs& dialogs, LogbookSession& ses
 }
 
 void LogbookWindow::showEvent(QShowEvent* event) {
+    centreOverOwner(this);
     fillList();
     select(m_session.openIndex());
     QWidget::showEvent(event);
@@ -171,20 +173,13 @@ void LogbookWindow::BtOeffnenClick() {
     if (index < 0 || index == m_session.openIndex())
         return;
     const Logbook entry = m_session.list().at(index);
-    if (entry.kind == LogbookKind::LocalFolder) {
-        switch (folderState(entry.folder)) {
-        case FolderState::Missing:
-            m_dialogs.message(folderMissingText(entry.folder), platform::Icon::Warning);
-            return;
-        case FolderState::NoDatabase:
-            m_dialogs.message(noLogbookFileText(entry.folder), platform::Icon::Warning);
-            return;
-        case FolderState::EmptyDatabase:
-            m_dialogs.message(emptyLogbookFileText(entry.folder), platform::Icon::Warning);
-            return;
-        case FolderState::HoldsDatabase:
-            break;
-        }
+    if (entry.kind == LogbookKind::Server) {
+        m_dialogs.message(serverNotYetText(entry.name), platform::Icon::Information);
+        return;
+    }
+    if (const QString problem = folderProblemText(entry.folder); !problem.isEmpty()) {
+        m_dialogs.message(problem, platform::Icon::Warning);
+        return;
     }
     openEntry(entry);
 }
@@ -239,18 +234,9 @@ void LogbookWindow::BtVorhandenClick() {
         select(holder);
         return;
     }
-    switch (folderState(folder)) {
-    case FolderState::Missing:
-        m_dialogs.message(folderMissingText(folder), platform::Icon::Warning, title);
+    if (const QString problem = folderProblemText(folder); !problem.isEmpty()) {
+        m_dialogs.message(problem, platform::Icon::Warning, title);
         return;
-    case FolderState::NoDatabase:
-        m_dialogs.message(noLogbookFileText(folder), platform::Icon::Warning, title);
-        return;
-    case FolderState::EmptyDatabase:
-        m_dialogs.message(emptyLogbookFileText(folder), platform::Icon::Warning, title);
-        return;
-    case FolderState::HoldsDatabase:
-        break;
     }
     const std::optional<QString> name = askName(title, list.freeNameFor(folder));
     if (!name)

@@ -32,8 +32,8 @@ ErrorReportingApplication* application() {
 }
 
 // The program started with the user's list of logbooks: the test's folder
-// ("Nord", its vehicle renamed) and, where a test lists it, a second one
-// ("Süd") with a vehicle of its own.
+// ("Nord", its vehicle renamed) and, where a test lists them, a second one
+// ("Süd") with a vehicle of its own and a server logbook ("Zentrale").
 class LogbookProgramTest : public testsupport::WorkDirTest {
 protected:
     void SetUp() override {
@@ -67,6 +67,12 @@ protected:
             entry.folder = folder;
             list.add(entry);
         }
+        Logbook server;
+        server.name = QStringLiteral("Zentrale");
+        server.kind = logbooks::LogbookKind::Server;
+        server.host = QStringLiteral("db.example");
+        server.database = QStringLiteral("fahrten");
+        list.add(server);
         list.setLastOpened(lastOpened);
         QSettings settings(settingsFile(), QSettings::IniFormat);
         list.save(settings);
@@ -142,8 +148,16 @@ TEST_F(LogbookProgramTest, TwoLogbooksAskFirstWithTheLastOnePreselected) {
     EXPECT_TRUE(chooser->isVisible());
     EXPECT_FALSE(program.mainWindow().isVisible());
     EXPECT_FALSE(program.splash().isVisible());
-    ASSERT_EQ(chooser->LbFahrtenbuecher->count(), 2);
+    ASSERT_EQ(chooser->LbFahrtenbuecher->count(), 3);
     EXPECT_EQ(chooser->LbFahrtenbuecher->currentItem()->text(), "Fuhrpark Süd");
+
+    // A server logbook cannot be opened by this program yet: the question stays.
+    chooser->LbFahrtenbuecher->setCurrentRow(2);
+    dialogs.expectMessage("Datenbankserver");
+    QTest::mouseClick(chooser->BtOeffnen, Qt::LeftButton);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_FALSE(program.mainWindow().isVisible());
+    chooser->LbFahrtenbuecher->setCurrentRow(1);
 
     // Return answers the default button, "Öffnen".
     QTest::keyClick(chooser->LbFahrtenbuecher, Qt::Key_Return);
@@ -179,6 +193,11 @@ TEST_F(LogbookProgramTest, SwitchingClosesTheWindowsShowsTheOtherVehiclesAndFree
 
     logbooks::LogbookWindow& window = openLogbookWindow(program);
     EXPECT_EQ(window.SGMandanten->item(0, 2)->text(), "geöffnet");
+    selectRow(window, "Zentrale");
+    dialogs.expectMessage("Datenbankserver");
+    QTest::mouseClick(window.BtOeffnen, Qt::LeftButton);
+    EXPECT_TRUE(program.vehicles().isVisible()) << "nothing closes for what cannot open";
+
     selectRow(window, "Fuhrpark Süd");
     QTest::mouseClick(window.BtOeffnen, Qt::LeftButton);
 
@@ -266,10 +285,13 @@ TEST_F(LogbookProgramTest, RenamingAndRemovingChangeOnlyTheList) {
 
     dialogs.expectMessage("gerade geöffnet");
     QTest::mouseClick(window.BtEntfernen, Qt::LeftButton);
-    EXPECT_EQ(storedList().size(), 2);
+    EXPECT_EQ(storedList().size(), 3);
 
     selectRow(window, "Fuhrpark Süd");
     dialogs.answerQuestion(true, "bleiben erhalten");
+    QTest::mouseClick(window.BtEntfernen, Qt::LeftButton);
+    selectRow(window, "Zentrale");
+    dialogs.answerQuestion(true, "Zentrale");
     QTest::mouseClick(window.BtEntfernen, Qt::LeftButton);
     const logbooks::LogbookList stored = storedList();
     ASSERT_EQ(stored.size(), 1);
