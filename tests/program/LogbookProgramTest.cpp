@@ -1,6 +1,7 @@
 #include "program/ProgramStart.h"
 
 #include "SecondProcess.h"
+#include "admin/Datensicherung.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
@@ -211,6 +212,30 @@ TEST_F(LogbookProgramTest, SwitchingClosesTheWindowsShowsTheOtherVehiclesAndFree
     EXPECT_FALSE(secondprocess::isLockedForOthers(path("travio.mdb")));
     EXPECT_TRUE(secondprocess::isLockedForOthers(sued.filePath("travio.mdb")));
     EXPECT_EQ(storedList().lastOpened(), 1);
+}
+
+// Without a database the backup window offers a restore, and closing it ends
+// the program; switching away closes it without ending anything.
+TEST_F(LogbookProgramTest, SwitchingAwayFromAFolderWithoutDatabaseKeepsTheProgramRunning) {
+    ASSERT_TRUE(QFile::remove(path("travio.mdb")));
+    listBoth(0);
+    ProgramStart program(dialogs, clock, drives);
+    start(program);
+    ASSERT_TRUE(program.logbookChooser());
+    dialogs.expectMessage("Datenbank nicht gefunden");
+    QTest::mouseClick(program.logbookChooser()->BtOeffnen, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.backup().isVisible(); }));
+
+    logbooks::LogbookWindow& window = openLogbookWindow(program);
+    selectRow(window, "Fuhrpark Süd");
+    QTest::mouseClick(window.BtOeffnen, Qt::LeftButton);
+    EXPECT_FALSE(program.backup().isVisible());
+    THauptform& main = program.mainWindow();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(gDatabasePresent);
+    EXPECT_EQ(MainWindowWidgets(main).CbKFZ->currentText(), "S-UE 1, Südwagen");
+    EXPECT_TRUE(MainWindowWidgets(main).menKFZ->isEnabled());
 }
 
 TEST_F(LogbookProgramTest, NewLogbookGetsTheDeliveredDatabaseInItsFolderAndOpens) {
