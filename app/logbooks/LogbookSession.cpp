@@ -30,9 +30,16 @@ QString LogbookSession::openName() const {
 }
 
 void LogbookSession::markOpened(const Logbook& logbook) {
-    if (m_list.indexOfLocation(logbook) < 0)
-        m_list.add(logbook);
+    if (m_list.indexOfLocation(logbook) < 0) {
+        // An open logbook is always listed, under a free name if need be.
+        Logbook entry = logbook;
+        if (m_list.checkName(entry.name) != ListError::None)
+            entry.name = m_list.freeNameFor(entry.folder);
+        m_list.add(entry);
+    }
     const int index = m_list.indexOfLocation(logbook);
+    if (index < 0)
+        return;
     m_open = m_list.at(index);
     m_isOpen = true;
     m_list.setLastOpened(index);

@@ -175,9 +175,14 @@ TEST_F(LogbookListTest, SessionAddsTheOpenedEntryAndNamesItInTheTitleOnlyAmongSe
     session.markOpened(local("Fuhrpark Nord", folder("nord")));
     EXPECT_EQ(session.titleName(), "Fuhrpark Nord");
 
+    // An opened logbook whose name is taken meanwhile is still listed.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("ost"));
+    session.markOpened(local("fuhrpark nord", folder("ost")));
+    EXPECT_EQ(session.openName(), "ost");
+
     const LogbookSession reread(settingsFile());
-    ASSERT_EQ(reread.list().size(), 2);
-    EXPECT_EQ(reread.list().lastOpened(), 1);
+    ASSERT_EQ(reread.list().size(), 3);
+    EXPECT_EQ(reread.list().lastOpened(), 2);
 }
 
 TEST_F(LogbookListTest, NewLogbookGetsTheDeliveredFilesAndNeverOverwritesOne) {
