@@ -42,6 +42,8 @@ const QString kGuideNotOpened = QStringLiteral(
     "Das Benutzerhandbuch konnte nicht im Browser geöffnet werden. Sie finden es hier:\n%1");
 const QString kNotAvailable = QStringLiteral("noch nicht verfügbar");
 const QString kNoOpenVehicle = QStringLiteral("kein offenes Fahrzeug vorhanden");
+const QString kUsersOnServerOnly =
+    QStringLiteral("Benutzer werden nur bei Fahrtenbüchern auf einem Datenbankserver verwaltet.");
 
 const QString kHintStart =
     QStringLiteral("Um Fahrten zu erfassen, wählen Sie Ihr\nFahrzeug aus und drücken OK.");
@@ -213,9 +215,10 @@ void THauptform::buildMenus() {
     addEntry(programm, Benutzer1, QStringLiteral("Benutzer1"), QStringLiteral("Ben&utzer"),
              nullptr);
     addEntry(programm, Mandanten1, QStringLiteral("Mandanten1"), QStringLiteral("&Mandanten"),
-             nullptr);
+             &THauptform::Mandanten1Click);
+    // A local logbook is one user's file; users belong to a server logbook.
     Benutzer1->setEnabled(false);
-    Mandanten1->setEnabled(false);
+    Benutzer1->setToolTip(kUsersOnServerOnly);
     addEntry(programm, menEnde, QStringLiteral("menEnde"), QStringLiteral("&Beenden"),
              &THauptform::menEndeClick);
 
@@ -265,6 +268,7 @@ void THauptform::setTargets(const MainWindowTargets& targets) {
     m_tripEntry = targets.tripEntry;
     m_about = targets.about;
     m_splash = targets.splash;
+    m_logbooks = targets.logbooks;
     if (m_backup)
         m_backup->installEventFilter(this);
     applyTargets();
@@ -274,6 +278,7 @@ void THauptform::setTargets(const MainWindowTargets& targets) {
 void THauptform::applyTargets() {
     const bool data = gDatabasePresent;
     setAvailable(Datensicherung1, m_backup, true);
+    setAvailable(Mandanten1, m_logbooks, true);
     setAvailable(menFahrten, m_evaluation, data);
     setAvailable(menKFZ, m_vehicles, data);
     setAvailable(menFahrer, m_drivers, data);
@@ -599,6 +604,10 @@ void THauptform::Datensicherung1Click() {
     showTarget(m_backup);
 }
 
+void THauptform::Mandanten1Click() {
+    showTarget(m_logbooks);
+}
+
 void THauptform::menEndeClick() {
     BtEndeClick();
 }
@@ -635,6 +644,10 @@ void THauptform::menPruefenClick() {
 
 void THauptform::setHelpBrowser(HelpBrowser browser) {
     m_help = std::move(browser);
+}
+
+void THauptform::setLogbookName(const QString& name) {
+    setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" – ") + name);
 }
 
 void THauptform::Inhalt1Click() {

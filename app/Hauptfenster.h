@@ -32,6 +32,8 @@ public:
     void setTargets(const MainWindowTargets& targets);
     // Where "Inhalt" and "Stichwort" find the user guide and how they open it.
     void setHelpBrowser(HelpBrowser browser);
+    // The title names the open logbook; an empty name leaves the caption alone.
+    void setLogbookName(const QString& name);
 
 public Q_SLOTS:
     void FormShow();
@@ -46,6 +48,7 @@ public Q_SLOTS:
     void RBerfassenClick();
     void RBauswertenClick();
     void Datensicherung1Click();
+    void Mandanten1Click();
     void menEndeClick();
     void menFahrtenClick();
     void menKFZClick();
@@ -123,6 +126,7 @@ private:
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_journalCheck;
     QPointer<QWidget> m_splash;
+    QPointer<QWidget> m_logbooks;
     HelpBrowser m_help = HelpBrowser::system();
 
     bool m_shown = false;

@@ -16,4 +16,5 @@ struct MainWindowTargets {
     QWidget* tripEntry = nullptr;  // entering trips
     QWidget* about = nullptr;      // about box
     QWidget* splash = nullptr;     // closed on every activation
+    QWidget* logbooks = nullptr;   // the user's list of logbooks ("Mandanten")
 };

@@ -84,6 +84,9 @@ start_xvfb() {
 }
 start_xvfb
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Europe/Berlin
+# The program's list of logbooks lives in the user's settings: this run keeps
+# its own, so the demo folder opens alone and the user's list stays untouched.
+export XDG_CONFIG_HOME="$work/config"
 (cd "$work" && exec "$bin/travio") &
 travio_pid=$!
 

@@ -4,9 +4,16 @@
 #include "admin/BackupLeftovers.h"
 #include "admin/Datensicherung.h"
 #include "admin/OptionenMaske.h"
+#include "app/ErrorAdvice.h"
+#include "app/ErrorReporter.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/Start.h"
+#include "app/logbooks/LogbookChooser.h"
+#include "app/logbooks/LogbookFolder.h"
+#include "app/logbooks/LogbookSession.h"
+#include "app/logbooks/LogbookTexts.h"
+#include "app/logbooks/LogbookWindow.h"
 #include "app/ueber.h"
 #include "card/Speicherkarte.h"
 #include "card/Travio_Datei.h"
@@ -60,12 +67,129 @@ ProgramStart::ProgramStart(platform::UserDialogs& dialogs, platform::Clock& cloc
 
 ProgramStart::~ProgramStart() = default;
 
+void ProgramStart::useLogbookList(const QString& settingsFile, const QString& deliveredDir) {
+    m_logbooks = std::make_unique<logbooks::LogbookSession>(settingsFile);
+    m_deliveredDir = deliveredDir;
+}
+
 void ProgramStart::run() {
     createWindows();
+    if (m_logbooks && !chooseLogbookAtStart())
+        return;
+    startInCurrentFolder();
+}
+
+void ProgramStart::startInCurrentFolder() {
     showSplash();
     showMainWindow();
     // Full-size copies left by a backup or restore that was killed.
     backup::removeLeftoversAtStart();
+}
+
+// A single logbook opens as it always did, without a question. The list
+// holds the start folder from the first start on, so the start scripts,
+// which change into the data folder, keep working.
+bool ProgramStart::chooseLogbookAtStart() {
+    logbooks::LogbookList& list = m_logbooks->list();
+    if (list.adoptStartFolder(QDir::currentPath()))
+        m_logbooks->save();
+    if (list.size() == 1 &&
+        logbooks::folderState(list.at(0).folder) != logbooks::FolderState::Missing) {
+        enterLogbook(list.at(0));
+        return true;
+    }
+    m_chooser = std::make_unique<logbooks::LogbookChooser>(list);
+    QObject::connect(m_chooser.get(), &logbooks::LogbookChooser::chosen, m_chooser.get(),
+                     [this](int index) { guarded([this, index] { startWithChosen(index); }); });
+    QObject::connect(m_chooser.get(), &logbooks::LogbookChooser::cancelled, m_chooser.get(),
+                     [] { QCoreApplication::quit(); });
+    bringUp(m_chooser.get());
+    return false;
+}
+
+void ProgramStart::startWithChosen(int index) {
+    if (index < 0 || index >= m_logbooks->list().size() || m_hauptform->isVisible())
+        return;
+    if (!enterLogbook(m_logbooks->list().at(index)))
+        return;
+    m_chooser->hide();
+    startInCurrentFolder();
+}
+
+bool ProgramStart::enterLogbook(const logbooks::Logbook& logbook) {
+    if (logbook.kind == logbooks::LogbookKind::Server) {
+        m_dialogs.message(logbooks::serverNotYetText(logbook.name), platform::Icon::Information);
+        return false;
+    }
+    if (!QDir::setCurrent(logbook.folder)) {
+        m_dialogs.message(logbooks::folderMissingText(logbook.folder), platform::Icon::Warning);
+        return false;
+    }
+    m_logbooks->markOpened(logbook);
+    showLogbookName();
+    return true;
+}
+
+void ProgramStart::showLogbookName() {
+    m_hauptform->setLogbookName(m_logbooks ? m_logbooks->titleName() : QString());
+}
+
+// The windows of the open logbook close as at the end of the program (the
+// trip entry and card import store what they hold, and may refuse). The
+// backup window does not give the main window back or end the program
+// meanwhile: it is only closed, not left by the user.
+bool ProgramStart::closeLogbookWindows() {
+    MainWindowTargets withoutBackup = m_targets;
+    withoutBackup.backup = nullptr;
+    m_hauptform->setTargets(withoutBackup);
+    auto stays = [this](const QWidget* window) {
+        return window == m_hauptform.get() || window == m_logbookWindow.data() ||
+               window == m_chooser.get();
+    };
+    bool allClosed = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !stays(window))
+            allClosed = window->close() && allClosed;
+    m_hauptform->setTargets(m_targets);
+    m_hauptform->setEnabled(true);
+    return allClosed;
+}
+
+void ProgramStart::openIntoMainWindow() {
+    m_hauptform->FormShow();
+    m_hauptform->FormActivate();
+}
+
+// The connection goes before the other file opens: the engine handle holds
+// the file's lock, and only closing it lets another program have the file.
+bool ProgramStart::switchLogbook(const logbooks::Logbook& logbook) {
+    if (!closeLogbookWindows()) {
+        m_dialogs.message(logbooks::windowsStayOpenText(), platform::Icon::Warning);
+        return false;
+    }
+    const QString previous = QDir::currentPath();
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    QString reason;
+    if (QDir::setCurrent(logbook.folder)) {
+        try {
+            openIntoMainWindow();
+            m_logbooks->markOpened(logbook);
+            showLogbookName();
+            return true;
+        } catch (const db::DbError& error) {
+            reason = DatabaseErrorText(error.message());
+        }
+    } else {
+        reason = logbooks::folderMissingText(logbook.folder);
+    }
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    QDir::setCurrent(previous);
+    guarded([this] { openIntoMainWindow(); });
+    m_dialogs.message(logbooks::openFailedText(logbook.name, reason, m_logbooks->openName()),
+                      platform::Icon::Warning);
+    return false;
 }
 
 // Every window is created once, in this order; the first is the main window.
@@ -120,6 +244,15 @@ void ProgramStart::createWindows() {
     targets.options = m_optionen;
     targets.backup = m_datensicherung.get();
     targets.splash = m_start.get();
+    if (m_logbooks) {
+        m_logbookWindow = new logbooks::LogbookWindow(
+            m_dialogs, *m_logbooks, m_deliveredDir,
+            [this](const logbooks::Logbook& logbook) { return switchLogbook(logbook); }, hauptform);
+        QObject::connect(m_logbookWindow, &logbooks::LogbookWindow::listChanged, hauptform,
+                         [this] { showLogbookName(); });
+        targets.logbooks = m_logbookWindow;
+    }
+    m_targets = targets;
     m_hauptform->setTargets(targets);
 }
 
@@ -166,6 +299,16 @@ TF_AuswertungVeMo& ProgramStart::evaluation() const {
     return *m_auswertung;
 }
 
+logbooks::LogbookChooser* ProgramStart::logbookChooser() const {
+    return m_chooser.get();
+}
+logbooks::LogbookWindow* ProgramStart::logbookWindow() const {
+    return m_logbookWindow;
+}
+logbooks::LogbookSession* ProgramStart::logbookSession() const {
+    return m_logbooks.get();
+}
+
 void ProgramStart::showCardListEditor() {
     bringUp(m_travioDatei);
 }
@@ -209,6 +352,8 @@ int RunTravio(ErrorReportingApplication& app) {
     const platform::Drives drives;
     app.setDialogs(&dialogs);
     ProgramStart start(dialogs, clock, drives);
+    start.useLogbookList(logbooks::LogbookSession::userSettingsFile(),
+                         logbooks::deliveredFilesDir());
     start.run();
     const int result = QApplication::exec();
     app.setDialogs(nullptr);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/MainWindowTargets.h"
+
 #include <QPointer>
+#include <QString>
 #include <memory>
 
 class ErrorReportingApplication;
@@ -19,6 +22,13 @@ class TF_Optionen;
 class TF_Datensicherung;
 class AutoBackup;
 class TF_AuswertungVeMo;
+
+namespace logbooks {
+struct Logbook;
+class LogbookChooser;
+class LogbookSession;
+class LogbookWindow;
+} // namespace logbooks
 
 namespace platform {
 class Clock;
@@ -44,7 +54,14 @@ public:
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
-    // createWindows, showSplash, showMainWindow.
+    // Lets the user keep several logbooks, listed in settingsFile; new ones
+    // get the delivered files from deliveredDir. Call before run(). Without
+    // it the program works on its current folder alone.
+    void useLogbookList(const QString& settingsFile, const QString& deliveredDir);
+
+    // createWindows, showSplash, showMainWindow. With more than one logbook
+    // the user first chooses one; the start goes on from that choice, and
+    // cancelling it ends the program.
     void run();
 
     // Creates the windows; once they exist, a further call does nothing.
@@ -70,9 +87,29 @@ public:
     TF_Optionen& options() const;
     TF_Datensicherung& backup() const;
     TF_AuswertungVeMo& evaluation() const;
+    // Null without a list of logbooks, or before the start asks.
+    logbooks::LogbookChooser* logbookChooser() const;
+    logbooks::LogbookWindow* logbookWindow() const;
+    logbooks::LogbookSession* logbookSession() const;
+
+    // Closes every window of the open logbook and its connection, then opens
+    // the given one and reloads the main window as the start does. When it
+    // does not open, says why and opens the previous one again; false then.
+    bool switchLogbook(const logbooks::Logbook& logbook);
 
 private:
     void openDatabaseAhead();
+    void startInCurrentFolder();
+    // Decides which logbook the start opens; false while the user chooses.
+    bool chooseLogbookAtStart();
+    void startWithChosen(int index);
+    // Makes the logbook's folder the working folder; false (after saying
+    // why) when the folder is not there.
+    bool enterLogbook(const logbooks::Logbook& logbook);
+    bool closeLogbookWindows();
+    // Opens the database of the current folder into the main window.
+    void openIntoMainWindow();
+    void showLogbookName();
 
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;
@@ -97,6 +134,12 @@ private:
     QPointer<TF_Fahrer> m_fahrer;
     QPointer<TF_Optionen> m_optionen;
     QPointer<TF_AuswertungVeMo> m_auswertung;
+    MainWindowTargets m_targets;
+
+    std::unique_ptr<logbooks::LogbookSession> m_logbooks;
+    QString m_deliveredDir;
+    std::unique_ptr<logbooks::LogbookChooser> m_chooser;
+    QPointer<logbooks::LogbookWindow> m_logbookWindow; // owned by the main window
 };
 
 // The program: production dialogs and clock, program start, message loop.

@@ -1,0 +1,58 @@
+#include "LogbookChooser.h"
+
+#include "LogbookList.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace logbooks {
+
+LogbookChooser::LogbookChooser(const LogbookList& list, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("F_Fahrtenbuchwahl"));
+    setWindowTitle(QStringLiteral("Travio – Fahrtenbuch wählen"));
+
+    LbFahrtenbuecher = new QListWidget(this);
+    LbFahrtenbuecher->setObjectName(QStringLiteral("LbFahrtenbuecher"));
+    for (const Logbook& entry : list.entries())
+        LbFahrtenbuecher->addItem(entry.name);
+    LbFahrtenbuecher->setCurrentRow(std::max(0, list.lastOpened()));
+    // Return reaches the default button; a double click chooses as well.
+    connect(LbFahrtenbuecher, &QListWidget::itemDoubleClicked, this, &LogbookChooser::choose);
+
+    auto* label = new QLabel(QStringLiteral("&Welches Fahrtenbuch möchten Sie öffnen?"), this);
+    label->setBuddy(LbFahrtenbuecher);
+
+    auto* buttons = new QDialogButtonBox(this);
+    BtOeffnen = buttons->addButton(QStringLiteral("Ö&ffnen"), QDialogButtonBox::AcceptRole);
+    BtOeffnen->setObjectName(QStringLiteral("BtOeffnen"));
+    BtOeffnen->setAccessibleName(QStringLiteral("Öffnen"));
+    BtOeffnen->setDefault(true);
+    BtAbbrechen = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    BtAbbrechen->setObjectName(QStringLiteral("BtAbbrechen"));
+    connect(BtOeffnen, &QPushButton::clicked, this, &LogbookChooser::choose);
+    connect(BtAbbrechen, &QPushButton::clicked, this, &LogbookChooser::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(LbFahrtenbuecher);
+    layout->addWidget(buttons);
+    resize(380, 300);
+    LbFahrtenbuecher->setFocus();
+}
+
+void LogbookChooser::choose() {
+    const int row = LbFahrtenbuecher->currentRow();
+    if (row >= 0)
+        Q_EMIT chosen(row);
+}
+
+void LogbookChooser::reject() {
+    QDialog::reject();
+    Q_EMIT cancelled();
+}
+
+} // namespace logbooks
