@@ -41,6 +41,14 @@ qreal TextMeasure::lineHeight(const FontSpec& font) {
     return metrics(font).lineSpacing() / kReferenceDpi * kMmPerInch;
 }
 
+qreal TextMeasure::ascent(const FontSpec& font) {
+    return metrics(font).ascent() / kReferenceDpi * kMmPerInch;
+}
+
+qreal TextMeasure::width(const QString& text, const FontSpec& font) {
+    return advance(text, font) / kReferenceDpi * kMmPerInch;
+}
+
 namespace {
 
 // Characters that join no neighbour (no ligature, and the report fonts print

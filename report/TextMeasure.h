@@ -18,6 +18,10 @@ public:
     TextMeasure();
 
     qreal lineHeight(const FontSpec& font);
+    // Distance from a line's top to its baseline.
+    qreal ascent(const FontSpec& font);
+    // Width of one line of text.
+    qreal width(const QString& text, const FontSpec& font);
     // The text broken into lines no wider than width; explicit line breaks kept.
     QStringList wrap(const QString& text, const FontSpec& font, qreal width);
     // One line of the text, cut with "…" when it is wider than width;
