@@ -3,6 +3,7 @@
 #include "platform/Win1252.h"
 
 #include <QIODevice>
+#include <charconv>
 
 namespace report {
 
@@ -18,22 +19,36 @@ constexpr int kBoldFont = 4;
 constexpr int kResources = 5;
 constexpr int kFirstFree = 6;
 
-QByteArray number(qreal value) {
-    QByteArray text = QByteArray::number(value, 'f', 3);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+// Positions to a hundredth of a point, a 36th of a millimetre.
+void appendNumber(QByteArray& out, qreal value, int decimals = 2) {
+    char digits[32];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals)
+            .ptr;
+    qsizetype length = end - digits;
+    while (digits[length - 1] == '0')
+        --length;
+    if (digits[length - 1] == '.')
+        --length;
+    if (length == 2 && digits[0] == '-' && digits[1] == '0')
+        out += '0';
+    else
+        out.append(digits, length);
 }
 
-// A literal string: the delimiters and the escape character escaped, control
-// bytes written as octal so that no line end inside changes the text.
-QByteArray literal(const QByteArray& bytes) {
+// The sheet's size, exact enough that viewers name it A4.
+QByteArray sheetNumber(qreal value) {
     QByteArray out;
-    out.reserve(bytes.size() + 2);
+    appendNumber(out, value, 3);
+    return out;
+}
+
+// A literal string in the standard fonts' encoding: the delimiters and the
+// escape character escaped, control bytes written as octal so that no line
+// end inside changes the text.
+void appendLiteral(QByteArray& out, const QString& text) {
     out += '(';
-    for (const char c : bytes) {
+    for (const char c : toWinAnsi(text)) {
         const auto byte = uchar(c);
         if (c == '(' || c == ')' || c == '\\') {
             out += '\\';
@@ -46,7 +61,6 @@ QByteArray literal(const QByteArray& bytes) {
         }
     }
     out += ')';
-    return out;
 }
 
 // A text string of the document information: UTF-16 with its byte order mark.
@@ -116,21 +130,25 @@ int PdfWriter::beginObject() {
 QByteArray PdfWriter::content(const Page& page) {
     const QMarginsF margins = m_layout.margins(QPageLayout::Millimeter);
     const qreal sheetHeight = m_layout.fullRect(QPageLayout::Millimeter).height();
-    const auto x = [&](qreal mm) { return number((margins.left() + mm) * kPointsPerMm); };
-    const auto y = [&](qreal mm) {
-        return number((sheetHeight - margins.top() - mm) * kPointsPerMm);
+    QByteArray out;
+    out.reserve(int(page.texts.size()) * 64 + int(page.lines.size()) * 48);
+    const auto point = [&](qreal xMm, qreal yMm) {
+        appendNumber(out, (margins.left() + xMm) * kPointsPerMm);
+        out += ' ';
+        appendNumber(out, (sheetHeight - margins.top() - yMm) * kPointsPerMm);
     };
 
-    QByteArray out;
-    out.reserve(int(page.texts.size()) * 48 + int(page.lines.size()) * 40);
     qreal penWidth = -1;
     for (const PlacedLine& line : page.lines) {
         if (line.width != penWidth) {
             penWidth = line.width;
-            out += number(penWidth * kPointsPerMm) + " w\n";
+            appendNumber(out, penWidth * kPointsPerMm);
+            out += " w\n";
         }
-        out += x(line.line.x1()) + ' ' + y(line.line.y1()) + " m " + x(line.line.x2()) + ' ' +
-               y(line.line.y2()) + " l S\n";
+        point(line.line.x1(), line.line.y1());
+        out += " m ";
+        point(line.line.x2(), line.line.y2());
+        out += " l S\n";
     }
     out += "BT\n";
     FontSpec current{-1, false};
@@ -139,7 +157,9 @@ QByteArray PdfWriter::content(const Page& page) {
         if (!(text.font == current)) {
             current = text.font;
             ascent = m_measure.ascent(current);
-            out += (current.bold ? "/F2 " : "/F1 ") + number(current.pointSize) + " Tf\n";
+            out += current.bold ? "/F2 " : "/F1 ";
+            appendNumber(out, current.pointSize);
+            out += " Tf\n";
         }
         qreal left = text.rect.left();
         // Wrapped lines keep their column's rectangle and alignment.
@@ -147,8 +167,11 @@ QByteArray PdfWriter::content(const Page& page) {
             const qreal free = text.rect.width() - m_measure.width(text.text, current);
             left += text.align & Qt::AlignRight ? free : free / 2;
         }
-        out += "1 0 0 1 " + x(left) + ' ' + y(text.rect.top() + ascent) + " Tm " +
-               literal(toWinAnsi(text.text)) + " Tj\n";
+        out += "1 0 0 1 ";
+        point(left, text.rect.top() + ascent);
+        out += " Tm ";
+        appendLiteral(out, text.text);
+        out += " Tj\n";
     }
     out += "ET\n";
     return out;
@@ -166,9 +189,10 @@ bool PdfWriter::addPage(const Page& page) {
     const QRectF sheet = m_layout.fullRect(QPageLayout::Millimeter);
     m_pageObjects.push_back(beginObject());
     write("<< /Type /Page /Parent " + QByteArray::number(kPages) + " 0 R /MediaBox [0 0 " +
-          number(sheet.width() * kPointsPerMm) + ' ' + number(sheet.height() * kPointsPerMm) +
-          "] /Resources " + QByteArray::number(kResources) + " 0 R /Contents " +
-          QByteArray::number(contents) + " 0 R >>\nendobj\n");
+          sheetNumber(sheet.width() * kPointsPerMm) + ' ' +
+          sheetNumber(sheet.height() * kPointsPerMm) + "] /Resources " +
+          QByteArray::number(kResources) + " 0 R /Contents " + QByteArray::number(contents) +
+          " 0 R >>\nendobj\n");
     return m_ok;
 }
 

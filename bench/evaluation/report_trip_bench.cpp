@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -84,13 +85,24 @@ double seconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// Processor time of this process: on a machine shared with other work the
+// wall time also counts the time the process waited for a processor.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The bare side: the query's rows read and their twelve texts written at
 // fixed places into compressed page streams of a PDF file (one font, no
 // measuring, no placing, no page tree a viewer needs), as many entries a
 // page as the report holds on average, so both write the same pages.
-double writeBare(const evaluation::TripQuery& query, int perPage, const QString& path) {
+// Returns the wall time; cpu receives the processor time.
+double writeBare(const evaluation::TripQuery& query, int perPage, const QString& path,
+                 double& cpu) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuSeconds();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return -1;
@@ -125,6 +137,7 @@ double writeBare(const evaluation::TripQuery& query, int perPage, const QString&
         ++onPage;
     }
     flush();
+    cpu = cpuSeconds() - cpuStart;
     return file.error() == QFileDevice::NoError ? seconds(timer) : -1;
 }
 
@@ -159,19 +172,23 @@ int measure(int entries, bool rebuild) {
 
     QElapsedTimer timer;
     timer.start();
+    double cpu = cpuSeconds();
     const auto paged = evaluation::pagedTripReport(input, stamp);
     const double counted = seconds(timer);
-    double firstPage = 0;
+    double firstPage = 0, firstPageCpu = 0;
     {
         report::ReportPreview preview(*paged, dialogs);
         firstPage = seconds(timer);
+        firstPageCpu = cpuSeconds() - cpu;
         if (preview.shownPage().isNull())
             return 1;
     }
     const QString pdf = QDir(work.path()).filePath(QStringLiteral("fahrten.pdf"));
     timer.restart();
+    cpu = cpuSeconds();
     const QString error = report::writePdf(*paged, pdf);
     const double written = seconds(timer);
+    const double writtenCpu = cpuSeconds() - cpu;
     const double peak = kib("VmHWM:");
     sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &engineNow, &engineHigh, 0);
     const double engine = double(engineHigh) / 1024 - engineIdle;
@@ -180,10 +197,12 @@ int measure(int entries, bool rebuild) {
         return 1;
     }
     const int perPage = std::max(1, qRound(double(entries) / paged->pageCount()));
+    double bareCpu = 0;
     const double bare =
-        writeBare(query, perPage, QDir(work.path()).filePath(QStringLiteral("bare.pdf")));
-    std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d %.0f\n", entries, paged->pageCount(),
-                counted, firstPage, written, bare, idle, peak, peakReset ? 1 : 0, engine);
+        writeBare(query, perPage, QDir(work.path()).filePath(QStringLiteral("bare.pdf")), bareCpu);
+    std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d %.0f %.3f %.3f %.3f\n", entries,
+                paged->pageCount(), counted, firstPage, written, bare, idle, peak,
+                peakReset ? 1 : 0, engine, firstPageCpu, writtenCpu, bareCpu);
     return 0;
 }
 
@@ -192,6 +211,7 @@ struct Figures {
     double counted = 0, firstPage = 0, written = 0, bare = 0, idleKiB = 0, peakKiB = 0;
     int peakReset = 0;
     double engineKiB = 0; // the database engine's own heap above idle: page cache, sorting
+    double firstPageCpu = 0, writtenCpu = 0, bareCpu = 0; // processor seconds
     double aboveIdleMb() const { return (peakKiB - idleKiB) / 1024; }
     double reportSeconds() const { return counted + written; }
 };
@@ -222,11 +242,12 @@ int main(int argc, char** argv) {
             if (!line.startsWith("RESULT "))
                 continue;
             const QList<QByteArray> v = line.split(' ');
-            if (v.size() < 11)
+            if (v.size() < 14)
                 break;
-            f = Figures{v[1].toInt(),    v[2].toInt(),    v[3].toDouble(), v[4].toDouble(),
-                        v[5].toDouble(), v[6].toDouble(), v[7].toDouble(), v[8].toDouble(),
-                        v[9].toInt(),    v[10].toDouble()};
+            f = Figures{v[1].toInt(),    v[2].toInt(),     v[3].toDouble(),  v[4].toDouble(),
+                        v[5].toDouble(), v[6].toDouble(),  v[7].toDouble(),  v[8].toDouble(),
+                        v[9].toInt(),    v[10].toDouble(), v[11].toDouble(), v[12].toDouble(),
+                        v[13].toDouble()};
         }
         if (f.entries != entries) {
             std::fprintf(stderr, "the run with %d entries failed:\n%s\n", entries, out.constData());
@@ -246,6 +267,13 @@ int main(int argc, char** argv) {
                     f.aboveIdleMb(), f.engineKiB / 1024, f.peakReset ? "" : " (peak since start)");
     std::printf("(engine: the database engine's own peak heap above idle, its page cache and the "
                 "sorting of the query, part of \"above idle\")\n");
+    std::printf("processor time of the same runs (the wall time above also counts waiting for a "
+                "processor on a shared machine):\n");
+    std::printf("%9s %14s %9s %9s %7s\n", "entries", "1st page cpu s", "PDF cpu s", "bare cpu s",
+                "ratio");
+    for (const Figures& f : results)
+        std::printf("%9d %14.2f %9.2f %10.2f %7.2f\n", f.entries, f.firstPageCpu, f.writtenCpu,
+                    f.bareCpu, (f.firstPageCpu + f.writtenCpu) / f.bareCpu);
     const Figures& small = results.front();
     const Figures& large = results.back();
     const double peakRatio = large.peakKiB / small.peakKiB;
