@@ -12,12 +12,7 @@ namespace {
 constexpr qreal kPointsPerMm = 72.0 / 25.4;
 
 // Objects that exist once, numbered ahead so that every page can name them.
-constexpr int kCatalog = 1;
-constexpr int kPages = 2;
-constexpr int kRegularFont = 3;
-constexpr int kBoldFont = 4;
-constexpr int kResources = 5;
-constexpr int kFirstFree = 6;
+enum FixedObject : int { kCatalog = 1, kPages, kRegularFont, kBoldFont, kResources, kFirstFree };
 
 // Positions to a hundredth of a point, a 36th of a millimetre.
 void appendNumber(QByteArray& out, qreal value, int decimals = 2) {
