@@ -41,6 +41,7 @@ void check(sqlite3* db, int rc) {
 // smaller than the index of a full card's waiting raw trips, which then
 // would be read and decrypted anew on every count; 32 MB hold it.
 constexpr char kUsualCacheSize[] = "PRAGMA cache_size=-32768";
+constexpr int kEngineSorterMmap = 0x7FFFFFFF; // the engine's own default
 
 void execRaw(sqlite3* db, const char* sql) {
     check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
@@ -365,12 +366,16 @@ void Transaction::commit() {
 SequentialRead::SequentialRead(Connection& connection) : m_handle(connection.m_handle) {
     connection.raw(); // throws when the connection is not open
     execRaw(m_handle->db, "PRAGMA cache_size=-2048; PRAGMA temp_store=FILE");
+    // The engine maps its sort files into memory to merge them, which puts
+    // the whole sort back into the resident memory; read, they stay on disk.
+    sqlite3_test_control(SQLITE_TESTCTRL_SORTER_MMAP, m_handle->db, 0);
 }
 
 SequentialRead::~SequentialRead() {
     // Nothing to undo when this fails: the cache only stays small.
     sqlite3_exec(m_handle->db, kUsualCacheSize, nullptr, nullptr, nullptr);
     sqlite3_exec(m_handle->db, "PRAGMA temp_store=DEFAULT", nullptr, nullptr, nullptr);
+    sqlite3_test_control(SQLITE_TESTCTRL_SORTER_MMAP, m_handle->db, kEngineSorterMmap);
 }
 
 } // namespace db

@@ -158,16 +158,20 @@ LaidBand layBand(const Band& band, const QStringList* row, const PageContext& co
                                   std::move(shown), item.font, Qt::AlignLeft});
             continue;
         }
-        const QStringList lines = measure.wrap(text, item.font, item.rect.width());
+        // Counting pages needs only how many lines a text takes.
+        const bool keep = texts == Texts::Keep;
+        const QStringList lines =
+            keep ? measure.wrap(text, item.font, item.rect.width()) : QStringList();
+        const int lineCount =
+            keep ? int(lines.size()) : measure.lineCount(text, item.font, item.rect.width());
         const qreal lineHeight = measure.lineHeight(item.font);
-        for (int i = 0; i < lines.size(); ++i)
+        for (int i = 0; i < lineCount; ++i)
             laid.texts.push_back({QRectF(item.rect.left(), item.rect.top() + i * lineHeight,
                                          item.rect.width(), lineHeight),
-                                  texts == Texts::Keep ? lines[i] : QString(), item.font,
-                                  item.align});
+                                  lines.value(i), item.font, item.align});
         // The band keeps the space below the item that its design gives it.
         const qreal below = band.height - item.rect.bottom();
-        laid.height = std::max(laid.height, item.rect.top() + lines.size() * lineHeight + below);
+        laid.height = std::max(laid.height, item.rect.top() + lineCount * lineHeight + below);
     }
     for (const Item& item : band.items) {
         if (item.kind != ItemKind::Line)
@@ -357,13 +361,45 @@ private:
 
 } // namespace
 
+namespace {
+
+// Keeps the rows read until it is stopped: the first page's rows, read while
+// the pages are counted.
+class KeepingRows : public RowSource {
+public:
+    KeepingRows(RowSource& rows, std::vector<QStringList>& kept) : m_rows(rows), m_kept(kept) {}
+    void seek(qint64 row) override { m_rows.seek(row); }
+    bool next(QStringList& row) override {
+        if (!m_rows.next(row))
+            return false;
+        if (m_keeping)
+            m_kept.push_back(row);
+        return true;
+    }
+    void stop() { m_keeping = false; }
+
+private:
+    RowSource& m_rows;
+    std::vector<QStringList>& m_kept;
+    bool m_keeping = true;
+};
+
+} // namespace
+
 PagedReport::PagedReport(Definition definition, std::unique_ptr<RowSource> rows,
                          const QDateTime& printedAt)
     : m_definition(std::move(definition)), m_rows(std::move(rows)), m_printedAt(printedAt),
       m_layout(pageLayoutOf(m_definition)), m_measure(std::make_unique<TextMeasure>()) {
+    // The preview shows the first page right after counting: from rows kept
+    // now it needs no second run of the rows, which for a sorted query means
+    // sorting them all again before the first one comes.
+    KeepingRows keeping(*m_rows, m_firstPageRows);
     Flow counting(m_definition, *m_measure, m_printedAt, 0, Texts::PositionsOnly);
-    counting.run(*m_rows, 0, PageStart{}, {},
-                 [this](const PageStart& start) { m_starts.push_back(start); });
+    counting.run(keeping, 0, PageStart{}, {}, [&](const PageStart& start) {
+        m_starts.push_back(start);
+        if (m_starts.size() == 2)
+            keeping.stop(); // the row that begins the second page is kept too
+    });
 }
 
 PagedReport::~PagedReport() = default;
@@ -373,7 +409,9 @@ Page PagedReport::page(int index) const {
         return {};
     Page result;
     Flow flow(m_definition, *m_measure, m_printedAt, pageCount(), Texts::Keep);
-    flow.run(*m_rows, index, m_starts[size_t(index)], [&result](int, const Page& page) {
+    VectorRows firstPage(m_firstPageRows);
+    RowSource& rows = index == 0 ? static_cast<RowSource&>(firstPage) : *m_rows;
+    flow.run(rows, index, m_starts[size_t(index)], [&result](int, const Page& page) {
         result = page;
         return false;
     });

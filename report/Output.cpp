@@ -1,9 +1,9 @@
 #include "Output.h"
+#include "PdfWriter.h"
 
 #include <QDir>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 namespace report {
@@ -71,14 +71,10 @@ QString writePdf(const PageSource& document, const QString& path) {
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Die PDF-Datei „%1“ kann nicht angelegt werden:\n%2")
             .arg(shown, file.errorString());
-    bool painted = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(document.documentTitle());
-        writer.setCreator(QStringLiteral("travio"));
-        painted = render(document, writer);
-    }
-    if (!painted || file.error() != QFileDevice::NoError) {
+    PdfWriter pdf(file, document.layout(), document.documentTitle());
+    document.forEachPage([&pdf](int, const Page& page) { return pdf.addPage(page); });
+    const bool written = pdf.finish();
+    if (!written || file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden:\n%2")

@@ -187,6 +187,7 @@ private:
     QPageLayout m_layout;
     std::unique_ptr<TextMeasure> m_measure;
     std::vector<PageStart> m_starts;
+    std::vector<QStringList> m_firstPageRows;
 };
 
 // A4 in the definition's orientation and margins.

@@ -41,29 +41,37 @@ qreal TextMeasure::lineHeight(const FontSpec& font) {
     return metrics(font).lineSpacing() / kReferenceDpi * kMmPerInch;
 }
 
+qreal TextMeasure::ascent(const FontSpec& font) {
+    return metrics(font).ascent() / kReferenceDpi * kMmPerInch;
+}
+
+qreal TextMeasure::width(const QString& text, const FontSpec& font) {
+    return advance(text, font) / kReferenceDpi * kMmPerInch;
+}
+
 namespace {
 
-// Characters that join no neighbour (no ligature, and the report fonts print
-// without kerning): a text of them is as wide as its characters together.
-bool isPlainFigure(QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
-           c == QLatin1Char(':') || c == QLatin1Char(',') || c == QLatin1Char(' ') ||
-           c == QLatin1Char('-');
+// Characters whose width does not depend on their neighbours: the report
+// font prints without kerning, and its only ligatures begin with an "f".
+// A text of them is as wide as its characters together.
+bool standsAlone(QChar c) {
+    return c.unicode() >= 0x20 && c.unicode() < 0x100 && c != QLatin1Char('f') &&
+           c.unicode() != 0x7F && c.unicode() != 0xAD && (c.unicode() < 0x80 || c.unicode() > 0x9F);
 }
 
 } // namespace
 
-qreal TextMeasure::advance(const QString& text, const FontSpec& font) {
-    // Dates, times and odometer readings differ on every row: summed from
-    // their characters they need no shaping of their own.
-    if (std::all_of(text.begin(), text.end(), isPlainFigure)) {
-        QHash<QChar, qreal>& figures = m_figureWidths[{font.pointSize, font.bold}];
+qreal TextMeasure::advance(QStringView text, const FontSpec& font) {
+    // Dates, odometer readings and the words of remarks differ on every
+    // row: summed from their characters they need no shaping of their own.
+    if (std::all_of(text.begin(), text.end(), standsAlone)) {
+        CharacterWidths& widths = m_characterWidths[{font.pointSize, font.bold}];
         qreal sum = 0;
         for (const QChar c : text) {
-            auto known = figures.constFind(c);
-            if (known == figures.constEnd())
-                known = figures.insert(c, metrics(font).horizontalAdvance(c));
-            sum += *known;
+            qreal& width = widths[c.unicode()];
+            if (width < 0)
+                width = metrics(font).horizontalAdvance(c);
+            sum += width;
         }
         return sum;
     }
@@ -72,34 +80,40 @@ qreal TextMeasure::advance(const QString& text, const FontSpec& font) {
     // memory flat and still spares the repeated names.
     if (widths.size() >= kMaxCachedWidths)
         widths.clear();
-    auto known = widths.constFind(text);
+    const QString key = text.toString();
+    auto known = widths.constFind(key);
     if (known == widths.constEnd())
-        known = widths.insert(text, metrics(font).horizontalAdvance(text));
+        known = widths.insert(key, metrics(font).horizontalAdvance(key));
     return *known;
 }
 
 // Lines are filled word by word from the widths of the words (the report
 // fonts print without kerning, so a line is as wide as its words and blanks);
-// a word wider than a line is broken where the line ends.
-QStringList TextMeasure::wrap(const QString& text, const FontSpec& font, qreal width) {
+// a word wider than a line is broken where the line ends. Each line is a
+// piece of the text (blanks at its end left off) handed to line.
+void TextMeasure::breakLines(const QString& text, const FontSpec& font, qreal width,
+                             const std::function<void(QStringView line)>& line) {
     QString source = text;
-    source.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    source.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (source.contains(QLatin1Char('\r'))) {
+        source.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        source.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     const qreal lineWidth = toDevice(width);
     const QFontMetricsF& fm = metrics(font);
 
-    QStringList lines;
     for (const QStringView paragraph : QStringView(source).split(QLatin1Char('\n'))) {
-        QString line;
+        qsizetype lineStart = 0;
+        qsizetype lineEnd = 0; // the line is paragraph[lineStart, lineEnd)
         qreal used = 0;
-        qsizetype at = 0;
         const auto finish = [&] {
-            while (!line.isEmpty() && line.back().isSpace())
-                line.chop(1);
-            lines << line;
-            line.clear();
+            qsizetype end = lineEnd;
+            while (end > lineStart && paragraph[end - 1].isSpace())
+                --end;
+            line(paragraph.sliced(lineStart, end - lineStart));
+            lineStart = lineEnd;
             used = 0;
         };
+        qsizetype at = 0;
         while (at < paragraph.size()) {
             // A word and the blanks after it.
             qsizetype end = at;
@@ -108,37 +122,53 @@ QStringList TextMeasure::wrap(const QString& text, const FontSpec& font, qreal w
             qsizetype blanksEnd = end;
             while (blanksEnd < paragraph.size() && paragraph[blanksEnd].isSpace())
                 ++blanksEnd;
-            QString word = paragraph.mid(at, end - at).toString();
-            const QString blanks = paragraph.mid(end, blanksEnd - end).toString();
+            QStringView word = paragraph.sliced(at, end - at);
+            const QStringView blanks = paragraph.sliced(end, blanksEnd - end);
             at = blanksEnd;
             qreal wordWidth = word.isEmpty() ? 0 : advance(word, font);
-            if (!line.isEmpty() && used + wordWidth > lineWidth)
+            if (lineEnd > lineStart && used + wordWidth > lineWidth)
                 finish();
             while (wordWidth > lineWidth && word.size() > 1) {
                 // The longest beginning of the word that fits, at least one character.
                 qsizetype fits = 1;
                 for (qsizetype n = word.size() - 1; n > 1; --n)
-                    if (fm.horizontalAdvance(word.left(n)) <= lineWidth) {
+                    if (fm.horizontalAdvance(word.first(n).toString()) <= lineWidth) {
                         fits = n;
                         break;
                     }
-                line = word.left(fits);
+                lineEnd += fits;
                 finish();
-                word = word.mid(fits);
+                word = word.sliced(fits);
                 wordWidth = advance(word, font);
             }
-            line += word;
+            lineEnd += word.size();
             used += wordWidth;
             if (!blanks.isEmpty()) {
-                line += blanks;
+                lineEnd += blanks.size();
                 used += advance(blanks, font);
             }
         }
         finish();
     }
+}
+
+QStringList TextMeasure::wrap(const QString& text, const FontSpec& font, qreal width) {
+    QStringList lines;
+    breakLines(text, font, width, [&lines](QStringView line) { lines << line.toString(); });
     while (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+int TextMeasure::lineCount(const QString& text, const FontSpec& font, qreal width) {
+    int count = 0;
+    int withText = 0; // lines up to the last one that is not empty
+    breakLines(text, font, width, [&](QStringView line) {
+        ++count;
+        if (!line.isEmpty())
+            withText = count;
+    });
+    return withText;
 }
 
 QString TextMeasure::elide(const QString& text, const FontSpec& font, qreal width,

@@ -5,8 +5,8 @@
 //    (target: at most 2 s at 100,000 entries);
 //  - the whole report written as PDF, page by page from the trip query;
 //  - the bare side: the same query's rows read and their twelve texts
-//    painted at fixed places onto a PDF writer, without any layout, on as
-//    many pages as the report
+//    written at fixed places into compressed PDF page streams, without any
+//    layout, on as many pages as the report
 //    (target: report at most 1.5 times the bare side);
 //  - the peak memory (VmHWM, reset once the database is open) above the idle
 //    program (target at 100,000: at most 60 MB above idle and at most 1.2
@@ -18,22 +18,22 @@
 #include "evaluation/ReportTripList.h"
 #include "evaluation/TripFilter.h"
 #include "report/Output.h"
+#include "report/PdfWriter.h"
 #include "report/ReportPreview.h"
 
 #include "app/global.h"
 #include "bench/support/CachedDatabase.h"
+#include "bench/support/FleetLogbook.h"
 #include "db/Connection.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -42,51 +42,18 @@ constexpr int kSizes[] = {10000, 100000};
 constexpr int kVehicles = 10;
 
 void fillDatabase(int entries) {
-    db::Connection& c = *gConnection;
-    db::Transaction transaction(c);
-    std::vector<int> vehicles;
-    db::Statement vehicle(c, QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) "
-                                            "VALUES (?, 10000, 0, -1)"));
-    for (int i = 0; i < kVehicles; ++i) {
-        vehicle.execute({QStringLiteral("K-AB %1, Kombi").arg(100 + i)});
-        vehicles.push_back(int(c.lastInsertId()));
-    }
-    auto names = [&](const QString& sql, const QString& pattern, int count) {
-        std::vector<int> ids;
-        db::Statement insert(c, sql);
-        for (int i = 0; i < count; ++i) {
-            insert.execute({pattern.arg(i)});
-            ids.push_back(int(c.lastInsertId()));
-        }
-        return ids;
-    };
-    const std::vector<int> drivers =
-        names(QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, '')"),
-              QStringLiteral("Jürgen Müller %1"), 12);
-    const std::vector<int> places =
-        names(QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)"),
-              QStringLiteral("Köln, Hauptstraße %1"), 500);
-    const std::vector<int> purposes =
-        names(QStringLiteral("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)"),
-              QStringLiteral("Kundenbesuch %1"), 20);
-    const std::vector<int> categories =
-        names(QStringLiteral("INSERT INTO T_Kategorie (Bezeichnung) VALUES (?)"),
-              QStringLiteral("Kategorie %1"), 5);
-
-    QRandomGenerator random(7);
-    db::Statement entry(
-        c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
-                          "Zweck, Kategorie, Fahrer, Bemerkung) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    std::vector<int> km(size_t(kVehicles), 10000);
-    const QDateTime first(QDate(2015, 1, 5), QTime(7, 0));
-    auto pick = [&](const std::vector<int>& ids) { return ids[random.bounded(int(ids.size()))]; };
-    for (int i = 0; i < entries; ++i) {
-        const size_t v = size_t(i % kVehicles);
-        const QDateTime start = first.addSecs(qint64(i) * 1800);
-        const int distance = 5 + int(random.bounded(80));
-        // A third of the entries have a remark of one to five sentences,
-        // each naming its own receipt, so no two remarks are alike.
+    bench::FleetLogbook fleet;
+    fleet.vehicles = kVehicles;
+    fleet.vehicleName = [](int i) { return QStringLiteral("K-AB %1, Kombi").arg(100 + i); };
+    fleet.drivers = {QStringLiteral("Jürgen Müller %1"), 12};
+    fleet.places = {QStringLiteral("Köln, Hauptstraße %1"), 500};
+    fleet.purposes = {QStringLiteral("Kundenbesuch %1"), 20};
+    fleet.categories = {QStringLiteral("Kategorie %1"), 5};
+    fleet.timing = {QDateTime(QDate(2015, 1, 5), QTime(7, 0)), 1800, 1500};
+    fleet.seed = 7;
+    // A third of the entries have a remark of one to five sentences, each
+    // naming its own receipt, so no two remarks are alike.
+    fleet.remark = [](int i) {
         QString remark;
         if (i % 3 == 0)
             for (int s = 0; s <= i % 5; ++s)
@@ -94,12 +61,9 @@ void fillDatabase(int entries) {
                                          "Unterlagen. ")
                               .arg(2 + s)
                               .arg(i * 7 + s);
-        entry.execute({vehicles[v], start, start.addSecs(1500), km[v], km[v] + distance,
-                       pick(places), pick(places), 1 + int(random.bounded(4)), pick(purposes),
-                       pick(categories), pick(drivers), remark.trimmed()});
-        km[v] += distance;
-    }
-    transaction.commit();
+        return remark.trimmed();
+    };
+    bench::fillFleetLogbook(fleet, entries);
 }
 
 double kib(const char* key) {
@@ -121,35 +85,60 @@ double seconds(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The bare side: the query's rows read and their texts painted at fixed
-// places, as many entries a page as the report holds on average (so both
-// write the same number of pages), without measuring or placing anything.
-double paintBare(const evaluation::TripQuery& query, int perPage, const QString& path) {
+// Processor time of this process: on a machine shared with other work the
+// wall time also counts the time the process waited for a processor.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The bare side: the query's rows read and their twelve texts written at
+// fixed places into compressed page streams of a PDF file (one font, no
+// measuring, no placing, no page tree a viewer needs), as many entries a
+// page as the report holds on average, so both write the same pages.
+// Returns the wall time; cpu receives the processor time.
+double writeBare(const evaluation::TripQuery& query, int perPage, const QString& path,
+                 double& cpu) {
     QElapsedTimer timer;
     timer.start();
-    QPdfWriter writer(path);
-    writer.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter(&writer);
-    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
-    const qreal mm = writer.resolution() / 25.4;
+    const double cpuStart = cpuSeconds();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    file.write("%PDF-1.4\n");
     evaluation::TripReportInput input;
     input.query = evaluation::TripReportSource{gConnection, query.sql, query.params};
     const auto rows = evaluation::tripRowCursor(input);
     evaluation::TripReportRow row;
+    QByteArray page;
     int onPage = 0;
+    int object = 0;
+    const auto flush = [&] {
+        const QByteArray stream = qCompress(page + "ET\n").mid(4);
+        file.write(QByteArray::number(++object) + " 0 obj\n<< /Length " +
+                   QByteArray::number(stream.size()) + " /Filter /FlateDecode >>\nstream\n" +
+                   stream + "\nendstream\nendobj\n");
+        page = "BT /F1 10 Tf\n";
+        onPage = 0;
+    };
+    page = "BT /F1 10 Tf\n";
     while (rows->next(row)) {
-        if (onPage == perPage) {
-            writer.newPage();
-            onPage = 0;
-        }
-        const qreal y = (30 + onPage * 10) * mm;
+        if (onPage == perPage)
+            flush();
         const QStringList texts = evaluation::tripReportTexts(row);
-        for (int i = 0; i < 12; ++i)
-            painter.drawText(QPointF((i * 22) * mm, y + (i % 2) * 4 * mm), texts[i]);
+        for (int i = 0; i < 12; ++i) {
+            QByteArray text = report::toWinAnsi(texts[i]);
+            text.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+            page += "1 0 0 1 " + QByteArray::number(i * 62) + ' ' +
+                    QByteArray::number(500 - onPage * 28 - (i % 2) * 11) + " Tm (" + text +
+                    ") Tj\n";
+        }
         ++onPage;
     }
-    painter.end();
-    return seconds(timer);
+    flush();
+    cpu = cpuSeconds() - cpuStart;
+    return file.error() == QFileDevice::NoError ? seconds(timer) : -1;
 }
 
 // One size, measured in this process; prints one line of figures.
@@ -183,19 +172,23 @@ int measure(int entries, bool rebuild) {
 
     QElapsedTimer timer;
     timer.start();
+    double cpu = cpuSeconds();
     const auto paged = evaluation::pagedTripReport(input, stamp);
     const double counted = seconds(timer);
-    double firstPage = 0;
+    double firstPage = 0, firstPageCpu = 0;
     {
         report::ReportPreview preview(*paged, dialogs);
         firstPage = seconds(timer);
+        firstPageCpu = cpuSeconds() - cpu;
         if (preview.shownPage().isNull())
             return 1;
     }
     const QString pdf = QDir(work.path()).filePath(QStringLiteral("fahrten.pdf"));
     timer.restart();
+    cpu = cpuSeconds();
     const QString error = report::writePdf(*paged, pdf);
     const double written = seconds(timer);
+    const double writtenCpu = cpuSeconds() - cpu;
     const double peak = kib("VmHWM:");
     sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &engineNow, &engineHigh, 0);
     const double engine = double(engineHigh) / 1024 - engineIdle;
@@ -204,10 +197,12 @@ int measure(int entries, bool rebuild) {
         return 1;
     }
     const int perPage = std::max(1, qRound(double(entries) / paged->pageCount()));
+    double bareCpu = 0;
     const double bare =
-        paintBare(query, perPage, QDir(work.path()).filePath(QStringLiteral("bare.pdf")));
-    std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d %.0f\n", entries, paged->pageCount(),
-                counted, firstPage, written, bare, idle, peak, peakReset ? 1 : 0, engine);
+        writeBare(query, perPage, QDir(work.path()).filePath(QStringLiteral("bare.pdf")), bareCpu);
+    std::printf("RESULT %d %d %.3f %.3f %.3f %.3f %.0f %.0f %d %.0f %.3f %.3f %.3f\n", entries,
+                paged->pageCount(), counted, firstPage, written, bare, idle, peak,
+                peakReset ? 1 : 0, engine, firstPageCpu, writtenCpu, bareCpu);
     return 0;
 }
 
@@ -216,6 +211,7 @@ struct Figures {
     double counted = 0, firstPage = 0, written = 0, bare = 0, idleKiB = 0, peakKiB = 0;
     int peakReset = 0;
     double engineKiB = 0; // the database engine's own heap above idle: page cache, sorting
+    double firstPageCpu = 0, writtenCpu = 0, bareCpu = 0; // processor seconds
     double aboveIdleMb() const { return (peakKiB - idleKiB) / 1024; }
     double reportSeconds() const { return counted + written; }
 };
@@ -246,11 +242,12 @@ int main(int argc, char** argv) {
             if (!line.startsWith("RESULT "))
                 continue;
             const QList<QByteArray> v = line.split(' ');
-            if (v.size() < 11)
+            if (v.size() < 14)
                 break;
-            f = Figures{v[1].toInt(),    v[2].toInt(),    v[3].toDouble(), v[4].toDouble(),
-                        v[5].toDouble(), v[6].toDouble(), v[7].toDouble(), v[8].toDouble(),
-                        v[9].toInt(),    v[10].toDouble()};
+            f = Figures{v[1].toInt(),    v[2].toInt(),     v[3].toDouble(),  v[4].toDouble(),
+                        v[5].toDouble(), v[6].toDouble(),  v[7].toDouble(),  v[8].toDouble(),
+                        v[9].toInt(),    v[10].toDouble(), v[11].toDouble(), v[12].toDouble(),
+                        v[13].toDouble()};
         }
         if (f.entries != entries) {
             std::fprintf(stderr, "the run with %d entries failed:\n%s\n", entries, out.constData());
@@ -270,6 +267,13 @@ int main(int argc, char** argv) {
                     f.aboveIdleMb(), f.engineKiB / 1024, f.peakReset ? "" : " (peak since start)");
     std::printf("(engine: the database engine's own peak heap above idle, its page cache and the "
                 "sorting of the query, part of \"above idle\")\n");
+    std::printf("processor time of the same runs (the wall time above also counts waiting for a "
+                "processor on a shared machine):\n");
+    std::printf("%9s %14s %9s %9s %7s\n", "entries", "1st page cpu s", "PDF cpu s", "bare cpu s",
+                "ratio");
+    for (const Figures& f : results)
+        std::printf("%9d %14.2f %9.2f %10.2f %7.2f\n", f.entries, f.firstPageCpu, f.writtenCpu,
+                    f.bareCpu, (f.firstPageCpu + f.writtenCpu) / f.bareCpu);
     const Figures& small = results.front();
     const Figures& large = results.back();
     const double peakRatio = large.peakKiB / small.peakKiB;

@@ -18,6 +18,7 @@
 
 #include "app/global.h"
 #include "bench/support/CachedDatabase.h"
+#include "bench/support/FleetLogbook.h"
 #include "bench/support/PageSize.h"
 #include "db/Connection.h"
 #include "tests/support/FakeClock.h"
@@ -31,7 +32,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -48,59 +48,22 @@ constexpr int kEntries = 1000000;
 constexpr int kRuns = 5;
 
 void fillDatabase() {
-    db::Connection& c = *gConnection;
-    db::Transaction transaction(c);
-    std::vector<int> vehicles{1};
-    db::Statement vehicle(c, QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) "
-                                            "VALUES (?, 10000, 0, -1)"));
-    for (int i = 1; i < kVehicles; ++i) {
-        vehicle.execute({QStringLiteral("B-TR %1, Lieferwagen").arg(i, 2, 10, QLatin1Char('0'))});
-        vehicles.push_back(int(c.lastInsertId()));
-    }
-    auto names = [&](const QString& sql, const QString& pattern, int count) {
-        std::vector<int> ids;
-        db::Statement insert(c, sql);
-        for (int i = 0; i < count; ++i) {
-            insert.execute({pattern.arg(i)});
-            ids.push_back(int(c.lastInsertId()));
-        }
-        return ids;
+    bench::FleetLogbook fleet;
+    fleet.vehicles = kVehicles;
+    fleet.keepSampleVehicle = true;
+    fleet.vehicleName = [](int i) {
+        return QStringLiteral("B-TR %1, Lieferwagen").arg(i, 2, 10, QLatin1Char('0'));
     };
-    const std::vector<int> drivers =
-        names(QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, '')"),
-              QStringLiteral("Fahrer Nummer %1"), kDrivers);
-    const std::vector<int> places =
-        names(QStringLiteral("INSERT INTO T_Orte (Bezeichnung) VALUES (?)"),
-              QStringLiteral("Ort %1, Hauptstraße"), kPlaces);
-    const std::vector<int> purposes =
-        names(QStringLiteral("INSERT INTO T_Zweck (Bezeichnung) VALUES (?)"),
-              QStringLiteral("Zweck %1"), 30);
-    const std::vector<int> categories =
-        names(QStringLiteral("INSERT INTO T_Kategorie (Bezeichnung) VALUES (?)"),
-              QStringLiteral("Kategorie %1"), 10);
-
-    QRandomGenerator random(42);
-    db::Statement entry(
-        c, QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
-                          "Zweck, Kategorie, Fahrer, Bemerkung) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    std::vector<int> km(size_t(kVehicles), 10000);
-    const QDateTime first(QDate(2005, 1, 3), QTime(7, 0));
-    for (int i = 0; i < kEntries; ++i) {
-        const size_t v = size_t(i % kVehicles);
-        const QDateTime start = first.addSecs(qint64(i) * 540);
-        const int distance = 5 + int(random.bounded(80));
-        auto pick = [&](const std::vector<int>& ids) {
-            return ids[random.bounded(int(ids.size()))];
-        };
-        entry.execute(
-            {vehicles[v], start, start.addSecs(480), km[v], km[v] + distance, pick(places),
-             pick(places), 1 + int(random.bounded(4)), pick(purposes), pick(categories),
-             pick(drivers),
-             i % 10 == 0 ? QStringLiteral("Tanken und Waschanlage") : QString(QLatin1String(""))});
-        km[v] += distance;
-    }
-    transaction.commit();
+    fleet.drivers = {QStringLiteral("Fahrer Nummer %1"), kDrivers};
+    fleet.places = {QStringLiteral("Ort %1, Hauptstraße"), kPlaces};
+    fleet.purposes = {QStringLiteral("Zweck %1"), 30};
+    fleet.categories = {QStringLiteral("Kategorie %1"), 10};
+    fleet.timing = {QDateTime(QDate(2005, 1, 3), QTime(7, 0)), 540, 480};
+    fleet.seed = 42;
+    fleet.remark = [](int i) {
+        return i % 10 == 0 ? QStringLiteral("Tanken und Waschanlage") : QString(QLatin1String(""));
+    };
+    bench::fillFleetLogbook(fleet, kEntries);
 }
 
 QString cachedDatabase(bool rebuild) {

@@ -200,6 +200,11 @@ TEST(ReportLayout, PageLaidOutAloneEqualsThatPageOfTheFullLayout) {
         expectSamePage(paged.page(page), full.pages[size_t(page)]);
         // One page's rows and the row that no longer fits: 23 rows a page.
         EXPECT_LE(reads.reads, 25);
+        // The first page comes from the rows kept while counting: a sorted
+        // query would sort everything again before its first row.
+        if (page == 0) {
+            EXPECT_EQ(reads.reads, 0);
+        }
     }
     EXPECT_TRUE(paged.page(full.pageCount()).texts.empty());
 }
