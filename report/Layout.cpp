@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "SpooledRows.h"
 #include "TextMeasure.h"
 
 #include <QPageSize>
@@ -361,45 +362,16 @@ private:
 
 } // namespace
 
-namespace {
-
-// Keeps the rows read until it is stopped: the first page's rows, read while
-// the pages are counted.
-class KeepingRows : public RowSource {
-public:
-    KeepingRows(RowSource& rows, std::vector<QStringList>& kept) : m_rows(rows), m_kept(kept) {}
-    void seek(qint64 row) override { m_rows.seek(row); }
-    bool next(QStringList& row) override {
-        if (!m_rows.next(row))
-            return false;
-        if (m_keeping)
-            m_kept.push_back(row);
-        return true;
-    }
-    void stop() { m_keeping = false; }
-
-private:
-    RowSource& m_rows;
-    std::vector<QStringList>& m_kept;
-    bool m_keeping = true;
-};
-
-} // namespace
-
 PagedReport::PagedReport(Definition definition, std::unique_ptr<RowSource> rows,
                          const QDateTime& printedAt)
     : m_definition(std::move(definition)), m_rows(std::move(rows)), m_printedAt(printedAt),
       m_layout(pageLayoutOf(m_definition)), m_measure(std::make_unique<TextMeasure>()) {
-    // The preview shows the first page right after counting: from rows kept
-    // now it needs no second run of the rows, which for a sorted query means
-    // sorting them all again before the first one comes.
-    KeepingRows keeping(*m_rows, m_firstPageRows);
+    auto spool = std::make_unique<SpooledRows>(*m_rows);
     Flow counting(m_definition, *m_measure, m_printedAt, 0, Texts::PositionsOnly);
-    counting.run(keeping, 0, PageStart{}, {}, [&](const PageStart& start) {
-        m_starts.push_back(start);
-        if (m_starts.size() == 2)
-            keeping.stop(); // the row that begins the second page is kept too
-    });
+    counting.run(*spool, 0, PageStart{}, {},
+                 [&](const PageStart& start) { m_starts.push_back(start); });
+    if (spool->finish())
+        m_spool = std::move(spool);
 }
 
 PagedReport::~PagedReport() = default;
@@ -409,9 +381,7 @@ Page PagedReport::page(int index) const {
         return {};
     Page result;
     Flow flow(m_definition, *m_measure, m_printedAt, pageCount(), Texts::Keep);
-    VectorRows firstPage(m_firstPageRows);
-    RowSource& rows = index == 0 ? static_cast<RowSource&>(firstPage) : *m_rows;
-    flow.run(rows, index, m_starts[size_t(index)], [&result](int, const Page& page) {
+    flow.run(rows(), index, m_starts[size_t(index)], [&result](int, const Page& page) {
         result = page;
         return false;
     });
@@ -420,7 +390,11 @@ Page PagedReport::page(int index) const {
 
 void PagedReport::forEachPage(const std::function<bool(int index, const Page&)>& visit) const {
     Flow flow(m_definition, *m_measure, m_printedAt, pageCount(), Texts::Keep);
-    flow.run(*m_rows, 0, PageStart{}, visit);
+    flow.run(rows(), 0, PageStart{}, visit);
+}
+
+RowSource& PagedReport::rows() const {
+    return m_spool ? static_cast<RowSource&>(*m_spool) : *m_rows;
 }
 
 Document collect(const PageSource& pages) {

@@ -161,10 +161,12 @@ struct PageStart {
 };
 
 class TextMeasure;
+class SpooledRows;
 
-// A report over rows it reads again for each page: the constructor counts
-// the pages (keeping only where each begins), page() lays out one alone and
-// forEachPage() reads the rows once more from the start for all of them.
+// A report over rows read once: the constructor counts the pages (keeping
+// only where each begins) and spools the rows to a temporary file as they
+// pass; page() lays out one page alone and forEachPage() all of them, both
+// from that file.
 class PagedReport : public PageSource {
 public:
     PagedReport(Definition definition, std::unique_ptr<RowSource> rows, const QDateTime& printedAt);
@@ -187,7 +189,10 @@ private:
     QPageLayout m_layout;
     std::unique_ptr<TextMeasure> m_measure;
     std::vector<PageStart> m_starts;
-    std::vector<QStringList> m_firstPageRows;
+    // The rows as read while counting; null when they could not be kept, and
+    // the pages then read m_rows again.
+    std::unique_ptr<SpooledRows> m_spool;
+    RowSource& rows() const;
 };
 
 // A4 in the definition's orientation and margins.

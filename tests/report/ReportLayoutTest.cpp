@@ -1,6 +1,7 @@
 #include "ReportTestUtil.h"
 
 #include "report/Report.h"
+#include "report/SpooledRows.h"
 #include "report/TextMeasure.h"
 
 #include <gtest/gtest.h>
@@ -139,8 +140,8 @@ TEST(ReportLayout, TextWiderThanItsFieldIsCutWithAnEllipsis) {
 
 namespace {
 
-// Counts the rows the engine reads, to show a page is laid out from its own
-// rows and not from a layout of the whole report.
+// Counts the rows the engine reads from its source, to show the source (a
+// sorted query over the whole logbook) is read once, while counting.
 class CountingRows : public report::VectorRows {
 public:
     using VectorRows::VectorRows;
@@ -187,6 +188,7 @@ TEST(ReportLayout, PageLaidOutAloneEqualsThatPageOfTheFullLayout) {
     auto counting = std::make_unique<CountingRows>(rows);
     CountingRows& reads = *counting;
     const report::PagedReport paged(d, std::move(counting), kPrinted);
+    reads.reads = 0;
     ASSERT_EQ(paged.pageCount(), full.pageCount());
     ASSERT_GE(full.pageCount(), 5);
     const auto& starts = paged.pageStarts();
@@ -196,16 +198,12 @@ TEST(ReportLayout, PageLaidOutAloneEqualsThatPageOfTheFullLayout) {
 
     for (int page = full.pageCount() - 1; page >= 0; --page) {
         SCOPED_TRACE(page);
-        reads.reads = 0;
         expectSamePage(paged.page(page), full.pages[size_t(page)]);
-        // One page's rows and the row that no longer fits: 23 rows a page.
-        EXPECT_LE(reads.reads, 25);
-        // The first page comes from the rows kept while counting: a sorted
-        // query would sort everything again before its first row.
-        if (page == 0) {
-            EXPECT_EQ(reads.reads, 0);
-        }
     }
+    // Every page comes from the rows spooled while counting.
+    EXPECT_EQ(reads.reads, 0);
+    report::collect(paged);
+    EXPECT_EQ(reads.reads, 0);
     EXPECT_TRUE(paged.page(full.pageCount()).texts.empty());
 }
 
@@ -274,4 +272,35 @@ TEST(ReportLayout, WrappedLinesFitTheirColumnAndKeepEveryCharacter) {
         expected.remove(QLatin1Char(' ')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         EXPECT_EQ(joined, expected);
     }
+}
+
+// Rows read back from the spool equal the source's, from any row on; texts
+// keep their umlauts, empty cells and differing lengths.
+TEST(ReportLayout, SpooledRowsReadBackFromAnyRow) {
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({QString::number(i),
+                        i % 3 ? QStringLiteral("Übergabe „%1“").arg(i) : QString(),
+                        QString(i % 7, QLatin1Char('x'))});
+    report::VectorRows source(rows);
+    report::SpooledRows spool(source);
+    spool.seek(0);
+    QStringList row;
+    qint64 recorded = 0;
+    while (spool.next(row))
+        EXPECT_EQ(row, rows[size_t(recorded++)]);
+    EXPECT_EQ(recorded, 200);
+    ASSERT_TRUE(spool.finish());
+
+    for (const qint64 start : {0, 1, 63, 64, 65, 130, 199}) {
+        SCOPED_TRACE(start);
+        spool.seek(start);
+        for (qint64 i = start; i < 200; ++i) {
+            ASSERT_TRUE(spool.next(row));
+            EXPECT_EQ(row, rows[size_t(i)]);
+        }
+        EXPECT_FALSE(spool.next(row));
+    }
+    spool.seek(200);
+    EXPECT_FALSE(spool.next(row));
 }
