@@ -17,10 +17,6 @@ const EngineAdvice kServerAdvice[] = {
     {"permission denied",
      "Ihnen fehlt auf dem Server das Recht dazu. Bitte lassen Sie es sich von Ihrem "
      "Administrator geben."},
-    {"database \"",
-     "Diese Datenbank gibt es auf dem Server nicht. Bitte prüfen Sie den Namen der Datenbank."},
-    {"role \"",
-     "Diesen Benutzer gibt es auf dem Server nicht. Bitte prüfen Sie den Benutzernamen."},
     {"Connection refused",
      "Der Datenbankserver ist nicht erreichbar. Bitte prüfen Sie Servername und Port und ob der "
      "Server läuft, oder wenden Sie sich an Ihren Administrator."},
@@ -38,9 +34,20 @@ const EngineAdvice kServerAdvice[] = {
      "erneut."},
 };
 
+// Missing databases and users: the server names them between the words.
+const EngineAdvice kMissingAdvice[] = {
+    {"database \"",
+     "Diese Datenbank gibt es auf dem Server nicht. Bitte prüfen Sie den Namen der Datenbank."},
+    {"role \"",
+     "Diesen Benutzer gibt es auf dem Server nicht. Bitte prüfen Sie den Benutzernamen."},
+};
+
 } // namespace
 
 QString withServerAdvice(const QString& serverMessage) {
+    if (serverMessage.contains(QLatin1String("\" does not exist")) &&
+        !serverMessage.contains(QLatin1String("permission denied")))
+        return withAdvice(serverMessage, kMissingAdvice);
     return withAdvice(serverMessage, kServerAdvice);
 }
 

@@ -125,3 +125,37 @@ TEST_P(ServerLogbook, TwoClerksEnteringTheSameNameAtOnceStoreItOnce) {
                   .asString(),
               "Baustelle Süd");
 }
+
+TEST_P(ServerLogbook, TheDatabaseOwnerSetsUpALogbookWithoutBeingSuperuser) {
+    // As an office does: a login role owns an empty database and sets it up.
+    auto office = std::make_unique<testsupport::ServerTestDatabase>(*testsupport::testServer());
+    const QString role = office->logbook().database + QStringLiteral("_owner");
+    const QString password = QStringLiteral("Büro'Passwort; 42");
+    // Names and password go in bound and are quoted by the server.
+    connection.query("SELECT set_config('travio.role', ?, false), "
+                     "set_config('travio.password', ?, false), "
+                     "set_config('travio.database', ?, false)",
+                     {role, password, office->logbook().database});
+    connection.exec(R"(DO $$ BEGIN
+  EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', current_setting('travio.role'),
+                 current_setting('travio.password'));
+  EXECUTE format('ALTER DATABASE %I OWNER TO %I', current_setting('travio.database'),
+                 current_setting('travio.role'));
+END $$)");
+    connection.query("SELECT set_config('travio.password', '', false)");
+    {
+        db::ServerLogbook asOwner = office->logbook();
+        asOwner.user = role;
+        asOwner.password = password;
+        db::Connection owner;
+        owner.open(asOwner);
+        schema::setUpServerLogbook(owner);
+        owner.exec("INSERT INTO T_Orte (Bezeichnung) VALUES (?)", {"Büro"});
+        EXPECT_GT(owner.lastInsertId(), 1);
+        db::Connection::dropSharedHandle();
+    }
+    office.reset(); // the role owns nothing more
+    connection.query("SELECT set_config('travio.role', ?, false)", {role});
+    connection.exec(
+        "DO $$ BEGIN EXECUTE format('DROP ROLE %I', current_setting('travio.role')); END $$");
+}
