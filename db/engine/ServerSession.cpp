@@ -233,6 +233,7 @@ void ServerStatement::setUntypedValue(int index, const QVariant& value) {
 }
 
 void ServerStatement::bind(const Params& params) {
+    reset(); // new values make a new run
     const auto& positional = params.positional();
     for (size_t n = 0; n < m_sql.slots.size(); ++n) {
         const ParamSlot& slot = m_sql.slots[n];
@@ -260,11 +261,13 @@ void ServerStatement::bind(const Params& params) {
 
 void ServerStatement::bindNull(int index) {
     checkIndex(index);
+    reset();
     setValue(index, QVariant());
 }
 
 void ServerStatement::bindInt(int index, qint64 value) {
     checkIndex(index);
+    reset();
     const size_t i = size_t(index - 1);
     m_null[i] = false;
     m_types[i] = kInt8;
@@ -274,6 +277,7 @@ void ServerStatement::bindInt(int index, qint64 value) {
 
 void ServerStatement::bindUtf8(int index, QByteArrayView text) {
     checkIndex(index);
+    reset();
     const size_t i = size_t(index - 1);
     m_null[i] = false;
     m_types[i] = kUnspecified;

@@ -142,8 +142,8 @@ TEST_P(LogbookEngine, AStatementRunsAgainWithNewValues) {
     }
     db::Statement read(connection, "SELECT Startkm, Ort FROM T_basis WHERE Startkm >= ? "
                                    "ORDER BY Startkm");
+    ASSERT_EQ(read.columnCount(), 2); // known before the first values are bound
     for (int from : {1003, 1001}) {
-        read.reset();
         read.bind({from});
         QStringList rows;
         while (read.step())
@@ -151,6 +151,7 @@ TEST_P(LogbookEngine, AStatementRunsAgainWithNewValues) {
                         (read.isNull(1) ? "Null" : QString::fromUtf8(read.utf8(1).toByteArray()));
         EXPECT_EQ(rows.join(","), from == 1003 ? "1003/Null,1004/Ort ü"
                                                : "1001/Null,1002/Ort ü,1003/Null,1004/Ort ü");
+        read.reset();
     }
     db::Statement update(connection, "UPDATE T_basis SET bearbeitet = ? WHERE Startkm = ?");
     EXPECT_EQ(update.execute({-1, 1000}), 1);
