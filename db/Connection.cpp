@@ -3,10 +3,13 @@
 
 #include "Connection.h"
 
+#include "BoundValue.h"
 #include "CipherPages.h"
 #include "DateTimeText.h"
 #include "NameCollation.h"
+#include "engine/ServerSession.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <atomic>
 
@@ -17,11 +20,18 @@ class Handle {
 public:
     Handle(sqlite3* db, QString path, QString password, int pageSize)
         : db(db), path(std::move(path)), password(std::move(password)), pageSize(pageSize) {}
-    ~Handle() { sqlite3_close_v2(db); }
+    Handle(std::unique_ptr<engine::ServerSession> server, QByteArray serverKey)
+        : db(nullptr), server(std::move(server)), serverKey(std::move(serverKey)) {}
+    ~Handle() {
+        if (db)
+            sqlite3_close_v2(db);
+    }
     sqlite3* db;
     QString path;
     QString password;
-    int pageSize; // of the file's encrypted pages, found when it was opened
+    int pageSize = 0; // of the file's encrypted pages, found when it was opened
+    std::unique_ptr<engine::ServerSession> server;
+    QByteArray serverKey; // a digest of where and as whom, the password included
 };
 
 namespace {
@@ -102,20 +112,12 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value
     int rc = SQLITE_OK;
     if (value.isNull() || !value.isValid()) {
         rc = sqlite3_bind_null(stmt, index);
+    } else if (isWholeNumber(value)) {
+        rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
     } else {
         switch (value.typeId()) {
         case QMetaType::Bool:
             rc = sqlite3_bind_int64(stmt, index, value.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:
@@ -123,17 +125,7 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value
             break;
         case QMetaType::QDateTime:
         case QMetaType::QDate: {
-            // Binding an invalid value would store '' where a date belongs.
-            const bool valid = value.typeId() == QMetaType::QDate ? value.toDate().isValid()
-                                                                  : value.toDateTime().isValid();
-            if (!valid)
-                throw DbError(QStringLiteral("Ungültiger Datumswert für Parameter %1: ein "
-                                             "ungültiges Datum wird nicht gespeichert.")
-                                  .arg(index));
-            const QByteArray text =
-                (value.typeId() == QMetaType::QDate ? datetext::toStorage(value.toDate())
-                                                    : datetext::toStorage(value.toDateTime()))
-                    .toUtf8();
+            const QByteArray text = boundDateTimeText(value, index);
             rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
                                    SQLITE_TRANSIENT);
             break;
@@ -174,6 +166,28 @@ void Connection::open(const QString& path, const QString& password, Access acces
     g_shared = m_handle;
 }
 
+void Connection::open(const ServerLogbook& logbook) {
+    m_handle.reset();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const QString& part : {logbook.host, QString::number(logbook.port), logbook.database,
+                                logbook.user, logbook.password}) {
+        digest.addData(part.toUtf8());
+        digest.addData(QByteArrayView("\0", 1));
+    }
+    const QByteArray key = digest.result();
+    if (g_shared && g_shared->server && g_shared->serverKey == key) {
+        m_handle = g_shared;
+        return;
+    }
+    g_shared.reset();
+    m_handle = std::make_shared<Handle>(std::make_unique<engine::ServerSession>(logbook), key);
+    g_shared = m_handle;
+}
+
+bool Connection::isServer() const {
+    return m_handle && m_handle->server;
+}
+
 QString Connection::path() const {
     return m_handle ? m_handle->path : QString();
 }
@@ -182,9 +196,17 @@ int Connection::pageSize() const {
     return m_handle ? m_handle->pageSize : 0;
 }
 
+namespace {
+
+[[noreturn]] void notOpen() {
+    throw DbError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet."));
+}
+
+} // namespace
+
 sqlite3* Connection::raw() const {
     if (!m_handle)
-        throw DbError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet."));
+        notOpen();
     return m_handle->db;
 }
 
@@ -195,6 +217,8 @@ void Connection::dropSharedHandle() {
 Recordset Connection::query(const QString& sql, const Params& params) {
     Statement stmt(*this, sql);
     stmt.bind(params);
+    if (stmt.m_server)
+        return stmt.m_server->readAll();
     QStringList columns;
     std::vector<bool> dateColumns;
     for (int i = 0; i < stmt.columnCount(); ++i) {
@@ -218,12 +242,19 @@ int Connection::exec(const QString& sql, const Params& params) {
 }
 
 qint64 Connection::lastInsertId() const {
-    return sqlite3_last_insert_rowid(raw());
+    sqlite3* db = raw();
+    if (m_handle->server)
+        return m_handle->server->lastInsertId();
+    return sqlite3_last_insert_rowid(db);
 }
 
-Statement::Statement(Connection& connection, const QString& sql) : m_sql(sql) {
+Statement::Statement(Connection& connection, const QString& sql) {
     sqlite3* db = connection.raw();
     m_handle = connection.m_handle;
+    if (m_handle->server) {
+        m_server = std::make_unique<engine::ServerStatement>(*m_handle->server, sql);
+        return;
+    }
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
         fail(db);
@@ -234,6 +265,8 @@ Statement::~Statement() {
 }
 
 void Statement::bind(const Params& params) {
+    if (m_server)
+        return m_server->bind(params);
     sqlite3* db = m_handle->db;
     sqlite3_clear_bindings(m_stmt);
     const int count = sqlite3_bind_parameter_count(m_stmt);
@@ -263,6 +296,8 @@ void Statement::bind(const Params& params) {
 }
 
 bool Statement::step() {
+    if (m_server)
+        return m_server->step();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -273,30 +308,42 @@ bool Statement::step() {
 }
 
 void Statement::reset() {
+    if (m_server)
+        return m_server->reset();
     sqlite3_reset(m_stmt);
 }
 
 void Statement::bindNull(int index) {
+    if (m_server)
+        return m_server->bindNull(index);
     check(m_handle->db, sqlite3_bind_null(m_stmt, index));
 }
 
 void Statement::bindInt(int index, qint64 value) {
+    if (m_server)
+        return m_server->bindInt(index, value);
     check(m_handle->db, sqlite3_bind_int64(m_stmt, index, value));
 }
 
 void Statement::bindUtf8(int index, QByteArrayView text) {
+    if (m_server)
+        return m_server->bindUtf8(index, text);
     // A null pointer would bind Null.
     check(m_handle->db, sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.data(),
                                           int(text.size()), SQLITE_TRANSIENT));
 }
 
 void Statement::run() {
+    if (m_server)
+        return m_server->run();
     while (step()) {
     }
     sqlite3_reset(m_stmt);
 }
 
 int Statement::execute(const Params& params) {
+    if (m_server)
+        return m_server->execute(params);
     reset();
     bind(params);
     while (step()) {
@@ -305,18 +352,26 @@ int Statement::execute(const Params& params) {
 }
 
 int Statement::columnCount() const {
+    if (m_server)
+        return m_server->columnCount();
     return sqlite3_column_count(m_stmt);
 }
 
 QString Statement::columnName(int i) const {
+    if (m_server)
+        return m_server->columnName(i);
     return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
 }
 
 bool Statement::isDateTimeColumn(int i) const {
+    if (m_server)
+        return m_server->isDateTimeColumn(i);
     return isDateTimeDecl(sqlite3_column_decltype(m_stmt, i));
 }
 
 QVariant Statement::value(int i) const {
+    if (m_server)
+        return m_server->value(i);
     return columnValue(m_stmt, i);
 }
 
@@ -325,14 +380,20 @@ Field Statement::field(int i) const {
 }
 
 bool Statement::isNull(int i) const {
+    if (m_server)
+        return m_server->isNull(i);
     return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
 }
 
 qint64 Statement::int64(int i) const {
+    if (m_server)
+        return m_server->int64(i);
     return sqlite3_column_int64(m_stmt, i);
 }
 
 QByteArrayView Statement::utf8(int i) const {
+    if (m_server)
+        return m_server->utf8(i);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
     return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, i) : 0);
 }
@@ -345,12 +406,20 @@ Transaction::Transaction(Connection& connection)
     : m_name(QStringLiteral("sp%1").arg(++g_savepointCounter)) {
     connection.raw(); // throws when the connection is not open
     m_handle = connection.m_handle;
+    if (m_handle->server) {
+        m_handle->server->begin(m_name.toUtf8());
+        return;
+    }
     execRaw(m_handle->db, QStringLiteral("SAVEPOINT %1").arg(m_name).toUtf8().constData());
 }
 
 Transaction::~Transaction() {
     if (m_done)
         return;
+    if (m_handle->server) {
+        m_handle->server->rollback(m_name.toUtf8());
+        return;
+    }
     // Roll back what this scope wrote; errors here cannot be reported.
     const QByteArray rollback = QStringLiteral("ROLLBACK TO %1").arg(m_name).toUtf8();
     const QByteArray release = QStringLiteral("RELEASE %1").arg(m_name).toUtf8();
@@ -359,12 +428,19 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
+    if (m_handle->server) {
+        m_handle->server->commit(m_name.toUtf8());
+        m_done = true;
+        return;
+    }
     execRaw(m_handle->db, QStringLiteral("RELEASE %1").arg(m_name).toUtf8().constData());
     m_done = true;
 }
 
 SequentialRead::SequentialRead(Connection& connection) : m_handle(connection.m_handle) {
-    connection.raw(); // throws when the connection is not open
+    connection.raw();     // throws when the connection is not open
+    if (m_handle->server) // the server manages its own memory
+        return;
     execRaw(m_handle->db, "PRAGMA cache_size=-2048; PRAGMA temp_store=FILE");
     // The engine maps its sort files into memory to merge them, which puts
     // the whole sort back into the resident memory; read, they stay on disk.
@@ -372,6 +448,8 @@ SequentialRead::SequentialRead(Connection& connection) : m_handle(connection.m_h
 }
 
 SequentialRead::~SequentialRead() {
+    if (m_handle->server)
+        return;
     // Nothing to undo when this fails: the cache only stays small.
     sqlite3_exec(m_handle->db, kUsualCacheSize, nullptr, nullptr, nullptr);
     sqlite3_exec(m_handle->db, "PRAGMA temp_store=DEFAULT", nullptr, nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Params.h"
 #include "Recordset.h"
+#include "ServerLogbook.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -16,11 +17,18 @@ struct sqlite3_stmt;
 namespace db {
 
 class Handle;
+namespace engine {
+class ServerStatement;
+}
 
-// One connection to an encrypted database file. Opening a connection to the
-// same file with the same password again reuses the engine handle that is
-// already open (as connection pooling does), so that the key derivation is
-// paid once; the handle holds the file exclusively while the program runs.
+// One connection to a logbook: an encrypted database file, or a database on
+// a PostgreSQL server that an office shares. Callers see no difference; the
+// statements are written once, and where the two dialects differ the
+// difference lives beneath this class or in the schema. Opening a connection
+// to the same logbook with the same password again reuses the engine handle
+// that is already open (as connection pooling does), so that the key
+// derivation or the login is paid once; a file's handle holds the file
+// exclusively while the program runs.
 class Connection {
 public:
     enum class Access { Exclusive, Shared };
@@ -33,7 +41,12 @@ public:
     // Throws DbError with the engine's message; the connection then stays
     // unopened and every statement on it fails.
     void open(const QString& path, const QString& password, Access access = Access::Exclusive);
+    // The same for a logbook on a server; the error names what the user can
+    // do (refused login, unreachable server) and never the password.
+    void open(const ServerLogbook& logbook);
     bool isOpen() const { return m_handle != nullptr; }
+    bool isServer() const;
+    // The file's path; empty for a logbook on a server.
     QString path() const;
     // The size of the file's encrypted pages: 4096, or 1024 for a file
     // written before 4 KB pages; a copy made through the engine that is to
@@ -46,6 +59,7 @@ public:
     int exec(const QString& sql, const Params& params = {});
     qint64 lastInsertId() const;
 
+    // The file's engine handle; null for a logbook on a server.
     sqlite3* raw() const;
 
     // Closes the engine handle that repeated opens share (restore of a
@@ -95,9 +109,10 @@ public:
     QByteArrayView utf8(int i) const;
 
 private:
+    friend class Connection;
     std::shared_ptr<Handle> m_handle;
     sqlite3_stmt* m_stmt = nullptr;
-    QString m_sql;
+    std::unique_ptr<engine::ServerStatement> m_server; // set on a server instead of m_stmt
 };
 
 // Groups writes that belong together; rolls back unless commit() was called.

@@ -1,9 +1,10 @@
 // Builds the delivered database: runs the schema script, then the index and
-// the kept counts of the waiting raw trips, into a new file protected with the
-// given password.
+// the kept counts of the waiting raw trips, the journal's table and the fixed
+// rows, into a new file protected with the given password.
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "schema/FixedRows.h"
 #include "schema/Journal.h"
 #include "schema/WaitingRawTrips.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     for (const char* statement : schema::kWaitingCountSchema)
         script << statement << ";\n";
     for (const char* statement : schema::kJournalSchema)
+        script << statement << ";\n";
+    for (const char* statement : schema::kFixedRows)
         script << statement << ";\n";
     std::remove(argv[2]);
 

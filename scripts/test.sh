@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with warnings as errors and runs
-# the whole test suite in parallel, windows offscreen; then builds the tests
+# the whole test suite in parallel, windows offscreen, with a throw-away
+# PostgreSQL server for the server logbook; then builds the tests
 # once more with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
 # in their own build folder and runs them again.
 set -euo pipefail
@@ -12,6 +13,14 @@ export TZ=Europe/Berlin
 export QT_QPA_PLATFORM=offscreen
 
 bash "$root/scripts/install-deps.sh"
+
+# Both runs test the server logbook against a throw-away PostgreSQL server of
+# their own, stopped at the end whatever happens.
+# shellcheck source=scripts/test-server.sh
+source "$root/scripts/test-server.sh"
+trap travio_test_server_stop EXIT
+trap 'exit 130' INT TERM
+travio_test_server_start
 BUILD_DIR="$root/build-test" bash "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAVIO_WERROR=ON -DTRAVIO_BUILD_TESTS=ON -DTRAVIO_BUILD_BENCH=ON
 (cd "$root/build-test" && ctest --output-on-failure --timeout 300 -j"$(nproc)")

@@ -1,0 +1,40 @@
+#include "ServerLogbookSetup.h"
+
+#include "db/Connection.h"
+#include "schema/FixedRows.h"
+#include "schema/ServerSchema.h"
+#include "schema/WaitingRawTrips.h"
+
+namespace schema {
+
+void setUpServerLogbook(db::Connection& connection) {
+    if (!connection.isServer())
+        throw db::DbError(
+            QStringLiteral("Nur ein Fahrtenbuch auf einem Server wird so eingerichtet."));
+    db::Transaction transaction(connection);
+    const db::Recordset tables =
+        connection.query(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables "
+                                        "WHERE table_schema = current_schema()"));
+    if (tables.field(QStringLiteral("n")).asInt64() != 0)
+        throw db::DbError(QStringLiteral(
+            "Die Datenbank auf dem Server enthält schon Tabellen. Ein neues Fahrtenbuch wird nur "
+            "in einer leeren Datenbank eingerichtet; bitte wählen Sie eine andere Datenbank."));
+    auto run = [&](const char* statement) { connection.exec(QString::fromUtf8(statement)); };
+    run(kServerNameCollation);
+    for (const char* statement : kServerTables)
+        run(statement);
+    // The waiting-trip index and count table read the same in both dialects.
+    run(kWaitingRawTripIndex.c_str());
+    run(kWaitingCountSchema[0]);
+    for (const char* statement : kServerWaitingCountTriggers)
+        run(statement);
+    for (const char* statement : kServerJournal)
+        run(statement);
+    run(kServerLastInsertId);
+    for (const char* statement : kFixedRows)
+        run(statement);
+    run(kServerIdentitiesAboveRows);
+    transaction.commit();
+}
+
+} // namespace schema

@@ -1,0 +1,51 @@
+#include "LogbookEngines.h"
+
+#include "schema/ServerLogbookSetup.h"
+#include "tests/support/WorkDir.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::File ? "File" : "Server";
+}
+
+void EngineTest::SetUp() {
+    if (!onServer()) {
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("travio.mdb"));
+        ASSERT_TRUE(QFile::copy(deliveredDatabase(), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        connection.open(file, QStringLiteral("Lemk"));
+        return;
+    }
+    const std::optional<db::ServerLogbook> testServerLogbook = testServer();
+    if (!testServerLogbook) {
+        if (missingTestServerFails())
+            GTEST_FAIL() << missingTestServerNote().toStdString();
+        GTEST_SKIP() << missingTestServerNote().toStdString();
+    }
+    server.emplace(*testServerLogbook);
+    connection.open(server->logbook());
+    schema::setUpServerLogbook(connection);
+}
+
+void EngineTest::TearDown() {
+    db::Connection::dropSharedHandle();
+}
+
+std::unique_ptr<db::Connection> EngineTest::secondClerk() {
+    db::Connection::dropSharedHandle(); // a session of its own, not the first clerk's
+    auto clerk = std::make_unique<db::Connection>();
+    clerk->open(server->logbook());
+    db::Connection::dropSharedHandle();
+    return clerk;
+}
+
+QVariant EngineTest::scalar(const QString& sql, const db::Params& params) {
+    db::Recordset set = connection.query(sql, params);
+    return set.isEmpty() ? QVariant() : set.field(0).value();
+}
+
+} // namespace testsupport

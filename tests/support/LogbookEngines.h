@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "tests/support/ServerTestDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+// Where a test's logbook lives: the encrypted file or a database on the test
+// server. Store-level tests run against both through one fixture.
+enum class Engine { File, Server };
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+// A fresh logbook (the delivered database, or an empty server database set
+// up with the schema and fixed rows) opened on `connection`. Without a test
+// server the server cases skip with a note, or fail under CI.
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool onServer() const { return GetParam() == Engine::Server; }
+    // Another clerk's own connection to the same server logbook.
+    std::unique_ptr<db::Connection> secondClerk();
+    // The first column of the first row.
+    QVariant scalar(const QString& sql, const db::Params& params = {});
+
+    std::optional<ServerTestDatabase> server;
+    QTemporaryDir dir;
+    db::Connection connection;
+};
+
+} // namespace testsupport
+
+#define TRAVIO_ON_BOTH_ENGINES(fixture)                                                            \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Engines, fixture,                                                                          \
+        ::testing::Values(::testsupport::Engine::File, ::testsupport::Engine::Server),             \
+        ::testsupport::engineName)
