@@ -66,7 +66,7 @@ QString NotALogbookText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-void OpenDatabase() {
+void OpenDatabase(const JournalStartProgress& journalProgress) {
     gConnection = std::make_shared<db::Connection>();
     const QString path = DatabasePath();
     const QFileInfo file(path);
@@ -79,7 +79,7 @@ void OpenDatabase() {
         db::Connection::dropSharedHandle();
         throw db::DbError(NotALogbookText(path));
     }
-    gWaitingCountKept = UpdateSchema(*connection);
+    gWaitingCountKept = UpdateSchema(*connection, journalProgress);
     gConnection = std::move(connection);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JournalStart.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -46,8 +47,9 @@ QString DatabasePassword(const QString& workDir);
 // Replaces gConnection with a new connection to the database in gWorkDir.
 // Throws db::DbError; gConnection then holds an unopened connection. A file
 // that is empty or lacks the logbook's tables is refused (NotALogbookText)
-// and never written to.
-void OpenDatabase();
+// and never written to. A file opened for the first time by this version
+// gets its journal meanwhile, reporting its progress (JournalStart.h).
+void OpenDatabase(const JournalStartProgress& journalProgress = {});
 // The message for a database file that is not a logbook, with the advice to
 // restore a backup.
 QString NotALogbookText(const QString& path);

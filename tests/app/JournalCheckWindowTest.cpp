@@ -10,9 +10,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
-
 namespace {
 
 using JournalCheckWindowTest = MainWindowTest;
@@ -38,15 +35,7 @@ TEST_F(JournalCheckWindowTest, ShowsAnUnchangedLogbookThenEachChangeAndFindsAPri
     EXPECT_TRUE(check->LErgebnis->text().contains(QString::fromLatin1(head.left(16))));
     EXPECT_EQ(check->LBBefunde->count(), 0);
 
-    // The opening entry of the sample vehicle, changed with a bare engine tool.
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(gConnection->raw(), "UPDATE T_vemo SET km_an=? WHERE KFZ=?", -1,
-                                 &stmt, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_int(stmt, 1, 16000);
-    sqlite3_bind_int(stmt, 2, 1);
-    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-    sqlite3_finalize(stmt);
+    changeOpeningEntryBehindTheProgram();
 
     QTest::mouseClick(check->BtPruefen, Qt::LeftButton);
     EXPECT_TRUE(check->LErgebnis->text().startsWith(
