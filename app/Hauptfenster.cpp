@@ -439,7 +439,7 @@ void THauptform::FormShow() {
         applyTargets();
         const BusyFlag busy(m_busyWithJournal);
         JournalProgressWindow progress(kPreparingJournal, this);
-        OpenDatabase(progress.callback());
+        OpenDatabaseWithJournalProgress(progress.callback());
         CbKFZ->setEnabled(!m_vehicleLocked);
     } else {
         gDatabasePresent = false;
@@ -674,7 +674,7 @@ void THauptform::OptionenClick() {
 
 void THauptform::menPruefenClick() {
     if (!m_journalCheck)
-        m_journalCheck = new JournalCheckWindow(this);
+        m_journalCheck = new JournalCheckWindow(m_dialogs, m_clock, this);
     showTarget(m_journalCheck);
 }
 

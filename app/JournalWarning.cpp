@@ -2,15 +2,7 @@
 
 #include "db/Journal.h"
 
-std::optional<QString> JournalWarning(db::Connection& connection,
-                                      const db::journal::CheckProgress& progress) {
-    if (!db::journal::hasJournal(connection))
-        return std::nullopt;
-    const db::journal::CheckResult result = db::journal::checkJournal(connection, progress);
-    if (result.unchanged())
-        return std::nullopt;
-    return JournalWarningText(qsizetype(result.findings.size()));
-}
+namespace {
 
 QString JournalWarningText(qsizetype findings) {
     const QString count =
@@ -21,4 +13,16 @@ QString JournalWarningText(qsizetype findings) {
                "zu sehen, und vergleichen Sie die betroffenen Fahrten mit Ihren Ausdrucken und "
                "Datensicherungen.")
         .arg(count);
+}
+
+} // namespace
+
+std::optional<QString> JournalWarning(db::Connection& connection,
+                                      const db::journal::CheckProgress& progress) {
+    if (!db::journal::hasJournal(connection))
+        return std::nullopt;
+    const db::journal::CheckResult result = db::journal::checkJournal(connection, progress);
+    if (result.unchanged())
+        return std::nullopt;
+    return JournalWarningText(qsizetype(result.findings.size()));
 }

@@ -14,6 +14,3 @@
 // next open tries again). Throws DbError.
 std::optional<QString> JournalWarning(db::Connection& connection,
                                       const db::journal::CheckProgress& progress = {});
-
-// The warning's text for this many findings.
-QString JournalWarningText(qsizetype findings);

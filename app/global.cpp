@@ -66,7 +66,11 @@ QString NotALogbookText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-void OpenDatabase(const JournalStartProgress& journalProgress) {
+void OpenDatabase() {
+    OpenDatabaseWithJournalProgress({});
+}
+
+void OpenDatabaseWithJournalProgress(const JournalStartProgress& journalProgress) {
     gConnection = std::make_shared<db::Connection>();
     const QString path = DatabasePath();
     const QFileInfo file(path);

@@ -47,9 +47,11 @@ QString DatabasePassword(const QString& workDir);
 // Replaces gConnection with a new connection to the database in gWorkDir.
 // Throws db::DbError; gConnection then holds an unopened connection. A file
 // that is empty or lacks the logbook's tables is refused (NotALogbookText)
-// and never written to. A file opened for the first time by this version
-// gets its journal meanwhile, reporting its progress (JournalStart.h).
-void OpenDatabase(const JournalStartProgress& journalProgress = {});
+// and never written to.
+void OpenDatabase();
+// The same; a file opened for the first time by this version gets its
+// journal meanwhile and reports how far it has come (JournalStart.h).
+void OpenDatabaseWithJournalProgress(const JournalStartProgress& journalProgress);
 // The message for a database file that is not a logbook, with the advice to
 // restore a backup.
 QString NotALogbookText(const QString& path);

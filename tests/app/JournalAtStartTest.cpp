@@ -3,6 +3,7 @@
 // once, and a large logbook shows how far its preparation and its check have
 // come.
 #include "MainWindowTestFixture.h"
+#include "app/JournalCheckWindow.h"
 #include "app/JournalProgressWindow.h"
 #include "db/Journal.h"
 #include "db/JournalCheck.h"
@@ -114,6 +115,16 @@ TEST_F(JournalAtStartTest, LargeLogbookShowsItsPreparationAndItsCheckWithProgres
     EXPECT_TRUE(dialogs.calls().empty()) << "a journal made now verifies";
     EXPECT_EQ(ui.CbKFZ->currentText(), "P-TR 000, Musterfahrzeug");
     EXPECT_TRUE(window->isEnabled());
+
+    // "Fahrtenbuch prüfen" shows how far its own check has come.
+    window->findChild<QAction*>("menPruefen")->trigger();
+    ASSERT_EQ(watch.seen.size(), 3u);
+    EXPECT_TRUE(watch.seen[2].text.startsWith("Das Fahrtenbuch wird geprüft"));
+    EXPECT_EQ(watch.seen[2].valueAtEnd, watch.seen[2].maximum);
+    auto* check = window->findChild<JournalCheckWindow*>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->LErgebnis->text().contains("12001 Fahrten, 12002 Einträge im Journal"));
+    check->close();
 }
 
 } // namespace
