@@ -3,6 +3,8 @@
 #include "DBAccess.h"
 #include "ErrorReporter.h"
 #include "JournalCheckWindow.h"
+#include "JournalProgressWindow.h"
+#include "JournalWarning.h"
 #include "ReadableWhenDisabled.h"
 #include "VehicleOverview.h"
 #include "global.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -44,6 +47,11 @@ const QString kNotAvailable = QStringLiteral("noch nicht verfügbar");
 const QString kNoOpenVehicle = QStringLiteral("kein offenes Fahrzeug vorhanden");
 const QString kUsersOnServerOnly =
     QStringLiteral("Benutzer werden nur bei Fahrtenbüchern auf einem Datenbankserver verwaltet.");
+const QString kPreparingJournal =
+    QStringLiteral("Das Fahrtenbuch wird für die Prüfung vorbereitet. Das geschieht nur beim "
+                   "ersten Öffnen mit dieser Version und kann bei vielen Fahrten eine halbe "
+                   "Minute dauern …");
+const QString kCheckingJournal = QStringLiteral("Das Fahrtenbuch wird geprüft …");
 
 const QString kHintStart =
     QStringLiteral("Um Fahrten zu erfassen, wählen Sie Ihr\nFahrzeug aus und drücken OK.");
@@ -96,6 +104,18 @@ void showDue(QLineEdit* edit, bool due) {
         palette.setColor(QPalette::Base, Qt::yellow);
     edit->setPalette(palette);
 }
+
+// Set while a job runs, whichever way it ends.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 void setAvailable(QAction* action, bool hasTarget, bool usable) {
     action->setEnabled(hasTarget && usable);
@@ -360,6 +380,8 @@ bool THauptform::event(QEvent* event) {
     }
     case QEvent::WindowActivate: {
         const bool result = QMainWindow::event(event);
+        if (m_busyWithJournal)
+            return result;
         // Coming back from a message box is no new activation: an error box
         // must not start the reload that has just failed again.
         if (m_leftForSeamDialog)
@@ -370,6 +392,8 @@ bool THauptform::event(QEvent* event) {
     }
     case QEvent::WindowDeactivate: {
         const bool result = QMainWindow::event(event);
+        if (m_busyWithJournal)
+            return result;
         m_leftForSeamDialog = isDialogOfTheSeam(QApplication::activeWindow());
         if (!m_leftForSeamDialog)
             guarded([this] { FormDeactivate(); });
@@ -418,7 +442,9 @@ void THauptform::FormShow() {
         gDatabasePresent = true;
         gWorkDir = QDir::currentPath();
         applyTargets();
-        OpenDatabase();
+        const BusyFlag busy(m_busyWithJournal);
+        JournalProgressWindow progress(kPreparingJournal, this);
+        OpenDatabaseWithJournalProgress(progress.callback());
         CbKFZ->setEnabled(!m_vehicleLocked);
     } else {
         gDatabasePresent = false;
@@ -448,6 +474,25 @@ void THauptform::FormActivate() {
     Reload();
     const int index = CbKFZ->currentIndex();
     gCurrentVehicleID = index >= 0 && index < gVehicleIDs.size() ? gVehicleIDs[index] : 0;
+    if (!m_journalChecked) {
+        m_journalChecked = true;
+        QTimer::singleShot(0, this, guard(this, &THauptform::warnIfJournalChanged));
+    }
+}
+
+void THauptform::warnIfJournalChanged() {
+    if (!gDatabasePresent || !gConnection->isOpen())
+        return;
+    // A reload replaces gConnection; the check keeps the one it began on.
+    const std::shared_ptr<db::Connection> connection = gConnection;
+    std::optional<QString> warning;
+    {
+        const BusyFlag busy(m_busyWithJournal);
+        JournalProgressWindow progress(kCheckingJournal, this);
+        warning = JournalWarning(*connection, progress.callback());
+    }
+    if (warning)
+        m_dialogs.message(*warning, platform::Icon::Warning);
 }
 
 void THauptform::FormDeactivate() {
@@ -638,7 +683,7 @@ void THauptform::OptionenClick() {
 
 void THauptform::menPruefenClick() {
     if (!m_journalCheck)
-        m_journalCheck = new JournalCheckWindow(this);
+        m_journalCheck = new JournalCheckWindow(m_dialogs, m_clock, this);
     showTarget(m_journalCheck);
 }
 

@@ -83,6 +83,9 @@ private:
     void showTarget(QWidget* target);
     void clearDetails();
     static bool isDialogOfTheSeam(const QWidget* window);
+    // Once per start, after the window is up: a logbook changed behind the
+    // program is worked with as it is, and the user is warned.
+    void warnIfJournalChanged();
 
     // The window's widgets, each with its name as object name.
     QComboBox* CbKFZ = nullptr;
@@ -135,4 +138,8 @@ private:
     bool m_leftForSeamDialog = false; // last deactivation went to a message box or chooser
     bool m_ending = false;
     bool m_positionStoredForEnd = false; // "Travio beenden" has stored it (or shown why not)
+    bool m_journalChecked = false;       // this start's check has run or is on its way
+    // A job on the journal is running: its progress window takes the
+    // activation, which must neither store nor reload anything meanwhile.
+    bool m_busyWithJournal = false;
 };

@@ -1,8 +1,11 @@
 #include "JournalCheckWindow.h"
 
 #include "ErrorReporter.h"
+#include "JournalFindingsReport.h"
+#include "JournalProgressWindow.h"
 #include "db/JournalCheck.h"
 #include "global.h"
+#include "platform/Clock.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -13,28 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Printouts show the first 16 hex digits of the head hash.
-constexpr int kPrintedDigits = 16;
-
-QString resultText(const db::journal::CheckResult& result) {
-    if (result.unchanged())
-        return QStringLiteral("Das Fahrtenbuch ist unverändert.\n%1 Fahrten, %2 Einträge im "
-                              "Journal, Kopfwert %3")
-            .arg(result.entries)
-            .arg(result.records)
-            .arg(QString::fromLatin1(result.head.left(kPrintedDigits)));
-    const qsizetype count = qsizetype(result.findings.size());
-    return QStringLiteral("Das Fahrtenbuch wurde außerhalb des Programms verändert (%1). "
-                          "Vergleichen Sie die betroffenen Fahrten mit Ihren Ausdrucken und "
-                          "Datensicherungen.")
-        .arg(count == 1 ? QStringLiteral("1 Befund") : QStringLiteral("%1 Befunde").arg(count));
-}
-
-} // namespace
-
-JournalCheckWindow::JournalCheckWindow(QWidget* parent) : QDialog(parent) {
+JournalCheckWindow::JournalCheckWindow(platform::UserDialogs& dialogs, platform::Clock& clock,
+                                       QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs), m_clock(clock) {
     setObjectName(QStringLiteral("JournalCheckWindow"));
     setWindowTitle(QStringLiteral("Fahrtenbuch prüfen"));
     LErgebnis = new QLabel(this);
@@ -63,6 +47,9 @@ JournalCheckWindow::JournalCheckWindow(QWidget* parent) : QDialog(parent) {
 
     BtPruefen = new QPushButton(QStringLiteral("&Prüfen"), this);
     BtPruefen->setObjectName(QStringLiteral("BtPruefen"));
+    BtDrucken = new QPushButton(QStringLiteral("&Drucken"), this);
+    BtDrucken->setObjectName(QStringLiteral("BtDrucken"));
+    BtDrucken->setEnabled(false);
     BtSchliessen = new QPushButton(QStringLiteral("S&chließen"), this);
     BtSchliessen->setObjectName(QStringLiteral("BtSchliessen"));
     BtSchliessen->setDefault(true);
@@ -74,6 +61,7 @@ JournalCheckWindow::JournalCheckWindow(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(BtPruefen);
+    buttons->addWidget(BtDrucken);
     buttons->addWidget(BtSchliessen);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LErgebnis);
@@ -87,6 +75,8 @@ JournalCheckWindow::JournalCheckWindow(QWidget* parent) : QDialog(parent) {
     connect(BtPruefen, &QPushButton::clicked, this,
             guard(this, &JournalCheckWindow::BtPruefenClick));
     connect(BtSuchen, &QPushButton::clicked, this, guard(this, &JournalCheckWindow::BtSuchenClick));
+    connect(BtDrucken, &QPushButton::clicked, this,
+            guard(this, &JournalCheckWindow::BtDruckenClick));
     connect(BtSchliessen, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -98,14 +88,29 @@ void JournalCheckWindow::showEvent(QShowEvent* event) {
 void JournalCheckWindow::BtPruefenClick() {
     LErgebnis->setText(QStringLiteral("Das Fahrtenbuch wird geprüft …"));
     LBBefunde->clear();
+    m_result.reset();
+    BtDrucken->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restoreCursor;
-    const db::journal::CheckResult result = db::journal::checkJournal(*gConnection);
-    LErgebnis->setText(resultText(result));
-    for (const db::journal::Finding& finding : result.findings)
+    // A reload of the main window replaces gConnection; the check keeps the
+    // one it began on.
+    const std::shared_ptr<db::Connection> connection = gConnection;
+    JournalProgressWindow progress(QStringLiteral("Das Fahrtenbuch wird geprüft …"), this);
+    m_result = db::journal::checkJournal(*connection, progress.callback());
+    progress.finish();
+    LErgebnis->setText(JournalResultText(*m_result));
+    for (const db::journal::Finding& finding : m_result->findings)
         LBBefunde->addItem(finding.text);
+    BtDrucken->setEnabled(true);
+}
+
+void JournalCheckWindow::BtDruckenClick() {
+    if (!m_result)
+        return;
+    const report::Document document = JournalFindingsReport(*m_result, m_clock.now());
+    report::showPreview(document, m_dialogs, this, m_runPreview);
 }
 
 void JournalCheckWindow::BtSuchenClick() {

@@ -40,13 +40,13 @@ void addWaitingCount(db::Connection& connection) {
 
 } // namespace
 
-bool UpdateSchema(db::Connection& connection) {
+bool UpdateSchema(db::Connection& connection, const JournalStartProgress& journalProgress) {
     try {
         connection.exec(sql(schema::kWaitingRawTripIndex));
     } catch (const db::DbError&) {
     }
     try {
-        StartJournal(connection);
+        StartJournal(connection, journalProgress);
     } catch (const db::DbError&) {
         // A file that cannot be written gets its journal at the next open;
         // until then every write of logbook data fails for want of it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JournalStart.h"
 #include "db/Connection.h"
 #include "schema/WaitingRawTrips.h"
 
@@ -25,4 +26,5 @@ inline const QString kWaitingCountInsertTrigger =
 // the raw trips stored so far. What cannot be created (a read-only file) is
 // left out: the program then works as before, only slower, and the next open
 // tries again. True when the counts are kept, so that they can be read.
-bool UpdateSchema(db::Connection& connection);
+// The journal's first records report their progress.
+bool UpdateSchema(db::Connection& connection, const JournalStartProgress& journalProgress = {});

@@ -67,6 +67,10 @@ QString NotALogbookText(const QString& path) {
 }
 
 void OpenDatabase() {
+    OpenDatabaseWithJournalProgress({});
+}
+
+void OpenDatabaseWithJournalProgress(const JournalStartProgress& journalProgress) {
     gConnection = std::make_shared<db::Connection>();
     const QString path = DatabasePath();
     const QFileInfo file(path);
@@ -79,7 +83,7 @@ void OpenDatabase() {
         db::Connection::dropSharedHandle();
         throw db::DbError(NotALogbookText(path));
     }
-    gWaitingCountKept = UpdateSchema(*connection);
+    gWaitingCountKept = UpdateSchema(*connection, journalProgress);
     gConnection = std::move(connection);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JournalStart.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -48,6 +49,9 @@ QString DatabasePassword(const QString& workDir);
 // that is empty or lacks the logbook's tables is refused (NotALogbookText)
 // and never written to.
 void OpenDatabase();
+// The same; a file opened for the first time by this version gets its
+// journal meanwhile and reports how far it has come (JournalStart.h).
+void OpenDatabaseWithJournalProgress(const JournalStartProgress& journalProgress);
 // The message for a database file that is not a logbook, with the advice to
 // restore a backup.
 QString NotALogbookText(const QString& path);

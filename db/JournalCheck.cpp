@@ -149,8 +149,10 @@ QString findingText(Finding::Kind kind, const QString& table, const QString& dat
     case Finding::Kind::Deleted:
         return what + QStringLiteral(" wurde außerhalb des Programms gelöscht.");
     case Finding::Kind::WithoutRecord:
-        return what + QStringLiteral(" steht nicht im Journal: Sie wurde außerhalb des "
-                                     "Programms eingefügt.");
+        return what + (table == kVehicles ? QStringLiteral(" steht nicht im Journal: Es wurde "
+                                                           "außerhalb des Programms eingefügt.")
+                                          : QStringLiteral(" steht nicht im Journal: Sie wurde "
+                                                           "außerhalb des Programms eingefügt."));
     case Finding::Kind::ChainBroken:
         break;
     }

@@ -3,7 +3,10 @@
 #include "db/CipherPages.h"
 #include "db/Connection.h"
 #include "db/FileCheck.h"
+#include "db/Journal.h"
+#include "db/JournalCheck.h"
 #include "platform/SafeFile.h"
+#include "schema/Journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,58 @@ namespace {
 void removeTemporary(const QString& temp) {
     platform::removeIfPresent(temp);
     platform::removeIfPresent(temp + QStringLiteral("-journal"));
+}
+
+const QString kChainBroken = QStringLiteral(
+    "Das Journal des Fahrtenbuchs lässt sich nicht bestätigen: Seine Kette ist unterbrochen, es "
+    "wurde außerhalb von Travio verändert. Kompaktor schreibt deshalb keine komprimierte "
+    "Datenbank; travio.mdb ist unverändert. Öffnen Sie in Travio „Extras“ / „Fahrtenbuch "
+    "prüfen“, um die Änderungen zu sehen, und spielen Sie bei Bedarf unter „Datensicherung“ eine "
+    "Sicherung zurück.");
+const QString kCopyDiffers = QStringLiteral(
+    "Die komprimierte Kopie enthält das Journal des Fahrtenbuchs nicht unverändert. Kompaktor "
+    "hat sie verworfen; travio.mdb ist unverändert. Klicken Sie erneut auf „Start“; tritt der "
+    "Fehler wieder auf, prüfen Sie das Laufwerk.");
+
+// The schema version of the file (a file of an earlier version has no
+// journal until travio first opens it), and where its journal ends.
+struct JournalState {
+    qint64 version = 0;
+    db::journal::Head head;
+};
+
+JournalState journalOf(db::Connection& connection) {
+    JournalState state;
+    db::Statement version(connection, QStringLiteral("PRAGMA user_version"));
+    state.version = version.step() ? version.int64(0) : 0;
+    if (state.version >= schema::kJournalSchemaVersion)
+        state.head = db::journal::readHead(connection);
+    return state;
+}
+
+// The export copies tables and rows but not the schema version, without
+// which travio would take the logbook over a second time. A version it does
+// not know is left out, and the check of the copy refuses it.
+void copySchemaVersion(db::Connection& source, qint64 version) {
+    if (version == schema::kJournalSchemaVersion)
+        source.exec(
+            QStringLiteral("PRAGMA kompakt.user_version = %1").arg(schema::kJournalSchemaVersion));
+}
+
+// The copy must carry the journal as the database holds it, every record
+// of it still proving the one before.
+void verifyJournalOfCopy(const JournalState& original, const QString& copy,
+                         const QString& password) {
+    db::Connection compacted;
+    compacted.open(copy, password, db::Connection::Access::Exclusive);
+    const JournalState copied = journalOf(compacted);
+    if (copied.version != original.version || copied.head.id != original.head.id ||
+        copied.head.hash != original.head.hash)
+        throw JournalNotVerified(kCopyDiffers);
+    if (original.head.id > 0 &&
+        db::journal::checkState(compacted, QString::fromLatin1(original.head.hash)) !=
+            db::journal::StateCheck::Contained)
+        throw JournalNotVerified(kChainBroken);
 }
 
 } // namespace
@@ -57,10 +112,15 @@ bool compactDatabase(const QString& database, const QString& password) {
         // of its own and is flushed once at the end.
         source.exec(QStringLiteral("PRAGMA kompakt.journal_mode=OFF"));
         source.exec(QStringLiteral("PRAGMA kompakt.synchronous=OFF"));
+        const JournalState original = journalOf(source);
         source.query(QStringLiteral("SELECT sqlcipher_export('kompakt')"));
+        copySchemaVersion(source, original.version);
         source.exec(QStringLiteral("DETACH DATABASE kompakt"));
         if (const auto fault = db::checkDatabaseFile(temp, password))
             throw db::DbError(*fault);
+        verifyJournalOfCopy(original, temp, password);
+        // The copy is closed before it takes the database's place.
+        db::Connection::dropSharedHandle();
         platform::replaceFile(temp, database);
     } catch (...) {
         try {

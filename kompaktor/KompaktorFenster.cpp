@@ -63,6 +63,8 @@ bool TForm1::DatabaseCompact(const QString& fileName) {
         failure = kompaktor::compactionErrorText(error.message());
     } catch (const platform::FileError& error) {
         failure = error.message();
+    } catch (const kompaktor::JournalNotVerified& error) {
+        failure = error.message();
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "MainWindowWidgets.h"
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
 #include "app/DBAccess.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
 #include "app/global.h"
+#include "db/Journal.h"
 #include "tests/support/TestRows.h"
 #include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
@@ -73,10 +77,27 @@ protected:
         return testsupport::addVehicle(clock, name, "01.03.2004", km, inspectionKm, inspectionDate,
                                        inputMethod, deviceId);
     }
+    // A raw trip with its journal record, as the program stores it.
     void addRawTrip(const QString& key, const QVariant& art, bool processed) {
+        db::Transaction transaction(*gConnection);
         gConnection->exec("INSERT INTO T_basis (KFZid, Art, bearbeitet, Startkm, Zielkm) "
                           "VALUES (?, ?, ?, 100, 120)",
                           {key, art, processed ? -1 : 0});
+        db::journal::appendRow(*gConnection, db::journal::kTakenOver, db::journal::kRawTrips,
+                               gConnection->lastInsertId());
+        transaction.commit();
+    }
+    // The sample vehicle's opening entry, changed with a bare engine tool on
+    // the program's own handle.
+    static void changeOpeningEntryBehindTheProgram() {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(gConnection->raw(), "UPDATE T_vemo SET km_an=? WHERE KFZ=?",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_int(stmt, 1, 16000);
+        sqlite3_bind_int(stmt, 2, 1);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
     }
     // Chooses a vehicle in the selector as the user does, by keyboard.
     void chooseVehicle(int index) { testsupport::chooseByKeyboard(ui.CbKFZ, index); }

@@ -1,6 +1,8 @@
 #include "kompaktor/KompaktorFenster.h"
 
 #include "app/global.h"
+#include "db/Journal.h"
+#include "db/JournalCheck.h"
 #include "kompaktor/ApplicationSetup.h"
 #include "kompaktor/Compactor.h"
 #include "tests/support/DatabaseFile.h"
@@ -210,6 +212,71 @@ TEST_F(KompaktorTest, DamagedDatabaseIsReportedAndLeftAsItWas) {
         << text.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
+    EXPECT_FALSE(QFile::exists(temp()));
+}
+
+// The journal of the file as travio would verify it; the file is let go again.
+struct JournalSeen {
+    bool present = false;
+    db::journal::Head head;
+    qint64 records = 0;
+    bool verifies = false;
+};
+
+JournalSeen journalIn(const QString& file) {
+    JournalSeen seen;
+    {
+        db::Connection connection;
+        connection.open(file, QStringLiteral("Lemk"));
+        seen.present = db::journal::hasJournal(connection);
+        seen.head = db::journal::readHead(connection);
+        const db::journal::CheckResult result = db::journal::checkJournal(connection);
+        seen.records = result.records;
+        seen.verifies = result.unchanged();
+    }
+    db::Connection::dropSharedHandle();
+    return seen;
+}
+
+TEST_F(KompaktorTest, KeepsTheJournalWithItsHeadAndItStillVerifies) {
+    // Free space to reclaim, in a list the journal does not keep.
+    ASSERT_TRUE(execIn(database(), "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c "
+                                   "WHERE x<3000) INSERT INTO T_Orte (Bezeichnung) "
+                                   "SELECT printf('Ort %05d', x) FROM c;"
+                                   "DELETE FROM T_Orte WHERE Bezeichnung LIKE 'Ort %';"));
+    const JournalSeen before = journalIn(database());
+    ASSERT_TRUE(before.present);
+    ASSERT_TRUE(before.verifies);
+    ASSERT_GT(before.head.id, 0);
+
+    dialogs.expectMessage(kDone);
+    start();
+    const JournalSeen after = journalIn(database());
+    EXPECT_TRUE(after.present) << "travio would take the logbook over a second time";
+    EXPECT_EQ(after.head.id, before.head.id);
+    EXPECT_EQ(after.head.hash, before.head.hash);
+    EXPECT_EQ(after.records, before.records);
+    EXPECT_TRUE(after.verifies);
+}
+
+TEST_F(KompaktorTest, RefusesToWriteACopyWhoseJournalChainIsBrokenAndLeavesTheFile) {
+    // A record of the journal rewritten with a bare engine tool.
+    ASSERT_TRUE(execIn(database(),
+                       "DROP TRIGGER TR_Journal_kein_update;"
+                       "UPDATE T_Journal SET Zeit = '2020-01-01 00:00:00' WHERE ID = 1;"));
+    QFile file(database());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray broken = file.readAll();
+    file.close();
+
+    dialogs.expectMessage("Das Journal des Fahrtenbuchs lässt sich nicht bestätigen");
+    start();
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].icon, platform::Icon::Error);
+    EXPECT_TRUE(dialogs.calls()[0].text.contains("„Extras“ / „Fahrtenbuch prüfen“"));
+    EXPECT_TRUE(dialogs.calls()[0].text.contains("travio.mdb ist unverändert"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), broken);
     EXPECT_FALSE(QFile::exists(temp()));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Drives.h"
 #include "tests/app/MainWindowWidgets.h"
 #include "tests/support/DatabaseFile.h"
+#include "tests/support/TestRows.h"
 #include "tests/support/WorkDir.h"
 
 #include <QComboBox>
@@ -99,6 +100,7 @@ TEST_F(BackupProgramTest, MainWindowShowsTheRestoredDataAtItsNextActivation) {
 
     gConnection->exec("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID) "
                       "VALUES ('B-XY 1, Kombi', 0, 0, -1)");
+    testsupport::recordRow(QStringLiteral("T_KFZ"), gConnection->lastInsertId());
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.CbKFZ->count() == 2; }));
 

@@ -22,6 +22,7 @@
 #include "masterdata/KFZmaske.h"
 #include "masterdata/vemo_verbindung.h"
 #include "tests/app/MainWindowWidgets.h"
+#include "tests/support/TestRows.h"
 #include "tests/support/WorkDir.h"
 
 #include <QAction>
@@ -142,6 +143,7 @@ TEST_F(ProgramStartTest, AssistantOpensCardImportAndTripEntryWhichLocksTheSelect
 TEST_F(ProgramStartTest, MenusOpenDriversAndOptionsWhoseStartVehicleTakesEffectAtOnce) {
     gConnection->exec(QStringLiteral("INSERT INTO T_KFZ (KZuFzg, AnfKM, Eingabeart, KFZID, "
                                      "Abgeschlossen) VALUES ('A-AA 1, Erstes', 0, 0, -1, 0)"));
+    testsupport::recordRow(QStringLiteral("T_KFZ"), gConnection->lastInsertId());
     WatchingClock watching;
     ProgramStart program(dialogs, watching, drives);
     program.run();
@@ -345,4 +347,28 @@ TEST_F(ProgramStartTest, ExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(dialogs.messages().at(1), "Kein Speicher");
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(edit->text(), "halb fertig");
+}
+
+TEST_F(ProgramStartTest, LogbookChangedBehindTheProgramIsWarnedOfOnceAndOpensAsItIs) {
+    // Renamed with a statement of its own, without the journal's record.
+    gConnection->exec("UPDATE T_KFZ SET KZuFzg='P-TR 999, Umbenannt' WHERE ID=1");
+    releaseDatabase();
+    WatchingClock watching;
+    ProgramStart program(dialogs, watching, drives);
+    dialogs.expectMessage("Öffnen Sie „Extras“ / „Fahrtenbuch prüfen“");
+    program.run();
+    THauptform& main = program.mainWindow();
+    const MainWindowWidgets ui(main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.calls().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(ui.CbKFZ->currentText(), "P-TR 999, Umbenannt");
+
+    // The vehicle window reloads the main window, and so does coming back.
+    ui.menKFZ->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == &program.vehicles(); }));
+    program.vehicles().close();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_EQ(dialogs.calls().size(), 1u);
 }

@@ -2,6 +2,7 @@
 
 #include "app/DBAccess.h"
 #include "app/global.h"
+#include "db/Journal.h"
 
 #include <QHash>
 #include <stdexcept>
@@ -45,7 +46,12 @@ int nameId(const QString& table, const QString& name) {
     return int(gConnection->lastInsertId());
 }
 
+void recordRow(const QString& table, qint64 row) {
+    db::journal::appendRow(*gConnection, db::journal::kTakenOver, table, row);
+}
+
 int addLogbookEntry(int vehicleId, const LogbookRow& row) {
+    db::Transaction transaction(*gConnection);
     gConnection->exec(
         QStringLiteral("INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
                        "Zweck, Kategorie, Fahrer, Bemerkung) "
@@ -55,7 +61,10 @@ int addLogbookEntry(int vehicleId, const LogbookRow& row) {
          row.kind, nameId(QStringLiteral("T_Zweck"), row.purpose),
          nameId(QStringLiteral("T_Kategorie"), row.category),
          nameId(QStringLiteral("T_Fahrer"), row.driver), row.remark});
-    return int(gConnection->lastInsertId());
+    const qint64 id = gConnection->lastInsertId();
+    db::journal::appendRow(*gConnection, db::journal::kTripSaved, db::journal::kEntries, id);
+    transaction.commit();
+    return int(id);
 }
 
 } // namespace testsupport

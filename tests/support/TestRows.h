@@ -21,6 +21,11 @@ int addVehicle(platform::Clock& clock, const QString& name, const QString& start
 // whose Bezeichnung is name, compared as written; a new row when there is none.
 int nameId(const QString& table, const QString& name);
 
+// Records a row that a test wrote with its own statement (table: one the
+// journal keeps, such as T_KFZ) in the journal, as the program records every
+// row it writes, so that the logbook still verifies.
+void recordRow(const QString& table, qint64 row);
+
 // A logbook entry; its names are looked up or added with nameId.
 struct LogbookRow {
     QDateTime departure{};
@@ -36,7 +41,8 @@ struct LogbookRow {
     QString remark{}; // stored as the empty text when empty, as a save does
 };
 
-// Writes the entry to T_vemo as a save does; returns its ID.
+// Writes the entry to T_vemo with its journal record, as a save does;
+// returns its ID.
 int addLogbookEntry(int vehicleId, const LogbookRow& row);
 
 } // namespace testsupport
