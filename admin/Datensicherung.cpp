@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -25,6 +26,23 @@ const QString kCopyFailed = QStringLiteral("Fehler beim Kopieren");
 const QString kBackupDone = QStringLiteral("Die Datensicherung war erfolgreich.");
 const QString kRestoreDone = QStringLiteral("Die Rücksicherung war erfolgreich.");
 const QString kFilter = QStringLiteral("Travio Sicherung (*.sav)");
+
+// The journal's state a backup holds, for the user to write down: typed
+// into "Fahrtenbuch prüfen" later, it shows whether the logbook still
+// contains that state unchanged. Empty for a logbook without records.
+QString journalNote(db::Connection& connection) {
+    // The program's database got its journal when it was opened.
+    const db::journal::Head head = db::journal::readHead(connection);
+    if (head.id == 0)
+        return {};
+    // Records are numbered from 1 and never deleted.
+    const QString count = QLocale(QLocale::German).toString(head.id);
+    return QStringLiteral("\n\nKopfwert des Journals: %1 (%2 %3). Notieren Sie ihn: Unter "
+                          "„Extras“ / „Fahrtenbuch prüfen“ zeigt er später, ob das Fahrtenbuch "
+                          "diesen Stand unverändert enthält.")
+        .arg(QString::fromLatin1(head.hash.left(16)), count,
+             head.id == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge"));
+}
 } // namespace
 
 TF_Datensicherung::TF_Datensicherung(platform::UserDialogs& dialogs, platform::Clock& clock,
@@ -127,6 +145,8 @@ void TF_Datensicherung::BtSicherungClick() {
         m_dialogs.message(kCopyFailed, platform::Icon::Error);
         return;
     }
+    // Read before the copy: the state the backup holds.
+    const QString journal = journalNote(*gConnection);
     try {
         BackupProgress progress(this, QStringLiteral("Die Datenbank wird gesichert …"));
         backup::makeBackup(*gConnection, DatabasePassword(gWorkDir), target, progress.callbacks());
@@ -137,8 +157,10 @@ void TF_Datensicherung::BtSicherungClick() {
     }
     if (askedForDirectory)
         backup::storeDirectory(EDSVerz->text());
-    m_dialogs.message(kBackupDone + QStringLiteral("\n\nDie Sicherung ist die Datei „%1“.")
-                                        .arg(QDir::toNativeSeparators(target)),
+    m_dialogs.message(kBackupDone +
+                          QStringLiteral("\n\nDie Sicherung ist die Datei „%1“.")
+                              .arg(QDir::toNativeSeparators(target)) +
+                          journal,
                       platform::Icon::Information);
     close();
 }

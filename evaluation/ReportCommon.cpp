@@ -1,9 +1,43 @@
 #include "ReportCommon.h"
 
+#include "db/Journal.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTime>
 
 namespace evaluation {
+
+namespace {
+constexpr int kPrintedHashDigits = 16;
+constexpr report::FontSpec kFooterFont{8, false};
+} // namespace
+
+JournalStamp readJournalStamp(db::Connection& connection) {
+    if (!db::journal::hasJournal(connection))
+        return {};
+    // Records are numbered from 1 and never deleted: the head's number
+    // counts them without a scan of the journal.
+    const db::journal::Head head = db::journal::readHead(connection);
+    if (head.id == 0)
+        return {};
+    return {QString::fromLatin1(head.hash.left(kPrintedHashDigits)), head.id};
+}
+
+QString journalStampText(const JournalStamp& journal) {
+    if (journal.records <= 0)
+        return {};
+    const QString count = QLocale(QLocale::German).toString(journal.records);
+    return QStringLiteral("Journal-Kopfwert %1 · %2 %3")
+        .arg(journal.head, count,
+             journal.records == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge"));
+}
+
+ReportStamp ReportStamp::at(const QDateTime& printedAt, db::Connection& connection) {
+    ReportStamp stamp{printedAt};
+    stamp.journal = readJournalStamp(connection);
+    return stamp;
+}
 
 QString ReportStamp::programVersion() {
     const QString version = QCoreApplication::applicationVersion();
@@ -31,7 +65,11 @@ report::Band stampFooter(const ReportStamp& stamp, qreal width, qreal height) {
     band.items.push_back(report::Item::line(height - 5, 0, width, 0.1));
     band.items.push_back(report::Item::printDateTime(
         {0, height - 4.2, width, 4}, QStringLiteral("travio %1 – gedruckt am ").arg(stamp.version),
-        report::FontSpec{8, false}, Qt::AlignLeft));
+        kFooterFont, Qt::AlignLeft));
+    const QString journal = journalStampText(stamp.journal);
+    if (!journal.isEmpty())
+        band.items.push_back(
+            report::Item::label({0, height - 4.2, width, 4}, journal, kFooterFont, Qt::AlignRight));
     return band;
 }
 

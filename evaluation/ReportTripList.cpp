@@ -1,5 +1,7 @@
 #include "ReportTripList.h"
 
+#include "LateEntry.h"
+
 #include "db/Connection.h"
 #include "db/DateTimeText.h"
 
@@ -41,6 +43,8 @@ constexpr Column kCategory{150, 38};
 constexpr Column kKind{190, 8};
 constexpr Column kRemark{200, kLandscapeWidth - 200};
 constexpr qreal kLine = 4.2;
+constexpr FontSpec kNoteFont{9, false};
+constexpr qreal kEntryLine = 9.6; // the thin line under each entry
 
 QRectF upper(Column c) {
     return QRectF(c.x, 0.6, c.width, kLine);
@@ -76,6 +80,7 @@ public:
         m_vehicle = index("KFZ");
         m_driver = index("Fahrer");
         m_category = index("Kategorie");
+        m_recorded = index("Erfasst");
     }
 
     TripReportRow read(const db::Statement& statement) const {
@@ -92,13 +97,15 @@ public:
         row.vehicle = statement.field(m_vehicle).asString();
         row.driver = statement.field(m_driver).asString();
         row.category = statement.field(m_category).asString();
+        if (!statement.isNull(m_recorded))
+            row.recorded = statement.field(m_recorded).asDateTime();
         return row;
     }
 
 private:
     int m_departure = 0, m_arrival = 0, m_departureKm = 0, m_arrivalKm = 0, m_remark = 0,
         m_kind = 0, m_purpose = 0, m_start = 0, m_destination = 0, m_vehicle = 0, m_driver = 0,
-        m_category = 0;
+        m_category = 0, m_recorded = 0;
 };
 
 report::Band pageHeader() {
@@ -159,7 +166,8 @@ enum DetailColumn {
     Kategorie,
     Zweck,
     Art,
-    Bemerkung
+    Bemerkung,
+    Nachgetragen
 };
 
 report::Band detailBand() {
@@ -179,7 +187,17 @@ report::Band detailBand() {
     Item remark = Item::field(QRectF(kRemark.x, 0.6, kRemark.width, 2 * kLine), Bemerkung);
     remark.wrap = true;
     band.items.push_back(remark);
-    Item line = Item::line(9.6, 0, kLandscapeWidth, 0.1);
+    // Under the purpose, reaching into the free space under the kind. An
+    // empty text takes no room; one that is there grows this entry's band
+    // by its line (a wrapped item), so the pages are counted with it and
+    // the line under the entry moves down beside it.
+    const qreal noteTop = 0.6 + 2 * kLine;
+    Item late =
+        Item::field(QRectF(kCategory.x, noteTop, kRemark.x - kCategory.x - 1, kEntryLine - noteTop),
+                    Nachgetragen, Qt::AlignLeft, kNoteFont);
+    late.wrap = true;
+    band.items.push_back(late);
+    Item line = Item::line(kEntryLine, 0, kLandscapeWidth, 0.1);
     line.atBottom = true;
     band.items.push_back(line);
     return band;
@@ -245,7 +263,9 @@ QStringList tripReportTexts(const TripReportRow& row) {
             row.category,
             row.purpose,
             row.kind,
-            row.remark};
+            row.remark,
+            writtenUpLate(row.arrival, row.recorded) ? writtenUpText(row.recorded.date())
+                                                     : QString()};
 }
 
 namespace {

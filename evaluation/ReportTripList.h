@@ -29,6 +29,7 @@ struct TripReportRow {
     QString purpose;
     QString kind; // kind abbreviation
     QString remark;
+    QDateTime recorded; // invalid for an entry recorded before this was kept
 };
 
 // The trip query as it stands, run again for every pass over the report:
@@ -89,11 +90,12 @@ struct TripReportFacts {
 TripReportFacts tripReportFacts(TripRowCursor& rows);
 
 // Runs the trip query and reads its rows (columns AbDat, AnDat, km_Ab,
-// km_An, Bemerkung, Art, Zweck, Start, Ziel, KFZ, Fahrer, Kategorie).
+// km_An, Bemerkung, Art, Zweck, Start, Ziel, KFZ, Fahrer, Kategorie, Erfasst).
 std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const QString& sql,
                                               const db::Params& params = {});
 
-// The twelve texts an entry prints, in the order of the detail band's fields.
+// The texts an entry prints, in the order of the detail band's fields: the
+// twelve columns, then "nachgetragen am …" or nothing.
 QStringList tripReportTexts(const TripReportRow& row);
 
 // The totals of the listed rows: entries of kind "n" are not listed; the

@@ -88,7 +88,7 @@ TripQuery TripReportQuery(const TripFilter& filter) {
                        " T_VEMO.Bemerkung, T_ART.Abkuerzung AS Art, T_Zweck.Bezeichnung AS Zweck,"
                        " T_Orte.Bezeichnung AS Start, T_Orte_1.Bezeichnung AS Ziel,"
                        " T_KFZ.KZuFzg AS KFZ, T_Fahrer.Bezeichnung AS Fahrer,"
-                       " T_Kategorie.Bezeichnung AS Kategorie"),
+                       " T_Kategorie.Bezeichnung AS Kategorie, T_VEMO.Erfasst"),
         filter);
 }
 
@@ -96,7 +96,8 @@ TripQuery TripListQuery(const TripFilter& filter) {
     return selection(
         QStringLiteral("SELECT T_VEMO.ID, T_VEMO.AbDat, T_VEMO.AnDat, T_VEMO.km_Ab, T_VEMO.km_An,"
                        " T_VEMO.Bemerkung, T_VEMO.KFZ, T_VEMO.Fahrer, T_VEMO.Zweck,"
-                       " T_VEMO.Kategorie, T_VEMO.Art, T_VEMO.Start, T_VEMO.Ziel"),
+                       " T_VEMO.Kategorie, T_VEMO.Art, T_VEMO.Start, T_VEMO.Ziel,"
+                       " T_VEMO.Erfasst"),
         filter);
 }
 

@@ -1,7 +1,11 @@
 #include "TripListModel.h"
 
+#include "LateEntry.h"
+
 #include "db/DateTimeText.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QSet>
 #include <algorithm>
 
@@ -15,6 +19,8 @@ const qint64 kPlaceholderArrivalDay = [] {
     return qint64(day.year()) * 10000 + day.month() * 100 + day.day();
 }();
 const QString kSkippedKind = QStringLiteral("n"); // kind abbreviation never listed
+// The background of an entry written up late: marked, not alarming.
+const QColor kWrittenUpBackground(255, 243, 214);
 
 // Columns of TripListQuery.
 enum QueryColumn {
@@ -30,7 +36,8 @@ enum QueryColumn {
     qCategory,
     qKind,
     qFrom,
-    qTo
+    qTo,
+    qRecorded
 };
 
 int digits(const char* p, int n) {
@@ -54,6 +61,28 @@ void putDigits(QChar*& out, qint64 value, int n) {
 
 qint32 km(const db::Statement& row, int column) {
     return row.isNull(column) ? TripListModel::kNoKm : qint32(row.int64(column));
+}
+
+QDate packedDay(qint64 day) {
+    return QDate(int(day / 10000), int(day / 100 % 100), int(day % 100));
+}
+
+QDateTime unpack(TripListModel::PackedTime t) {
+    const qint64 time = t % 1000000;
+    return db::datetext::wallClock(
+        packedDay(t / 1000000), QTime(int(time / 10000), int(time / 100 % 100), int(time % 100)));
+}
+
+// The recording day when the entry was written up late, else 0.
+qint32 writtenUpOn(TripListModel::PackedTime arrival, const db::Statement& row) {
+    if (arrival == 0 || row.isNull(qRecorded))
+        return 0;
+    const TripListModel::PackedTime recorded = PackStoredTime(row.utf8(qRecorded));
+    // Packed days lie at least as far apart as the days themselves: most
+    // entries, recorded within days, are decided without a calendar.
+    if (recorded / 1000000 - arrival / 1000000 < kWrittenUpAfterDays)
+        return 0;
+    return writtenUpLate(unpack(arrival), unpack(recorded)) ? qint32(recorded / 1000000) : 0;
 }
 
 } // namespace
@@ -182,6 +211,7 @@ void TripListModel::fill(db::Connection& connection, const TripFilter& filter,
             t.kind = qint32(row.int64(qKind));
             t.from = qint32(row.int64(qFrom));
             t.to = qint32(row.int64(qTo));
+            t.writtenUpOn = writtenUpOn(t.arrival, row);
             const QByteArrayView remark = row.utf8(qRemark);
             if (!remark.isEmpty()) {
                 t.remarkBegin = quint32(remarks.size());
@@ -229,6 +259,11 @@ int TripListModel::columnCount(const QModelIndex& parent) const {
 bool TripListModel::withoutTimes(int row) const {
     const PackedTime arrival = trip(row).arrival;
     return arrival == 0 || arrival / 1000000 == kPlaceholderArrivalDay;
+}
+
+QString TripListModel::writtenUpNote(int row) const {
+    const qint32 day = trip(row).writtenUpOn;
+    return day == 0 ? QString() : writtenUpText(packedDay(day));
 }
 
 QString TripListModel::cellText(int row, int column) const {
@@ -290,6 +325,12 @@ QVariant TripListModel::data(const QModelIndex& index, int role) const {
         return cellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole && (index.column() == KmAbf || index.column() == KmAnk))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (trip(index.row()).writtenUpOn != 0) {
+        if (role == Qt::ToolTipRole)
+            return writtenUpNote(index.row());
+        if (role == Qt::BackgroundRole)
+            return QBrush(kWrittenUpBackground);
+    }
     return {};
 }
 

@@ -69,6 +69,9 @@ public:
         qint32 to = 0;
         quint32 remarkBegin = 0; // byte range of the remark in the remark pool
         quint32 remarkLength = 0;
+        // The day (packed yyyyMMdd) an entry written up late was recorded; 0
+        // for one recorded in time. Fits the row's padding: no extra memory.
+        qint32 writtenUpOn = 0;
     };
 
     // Reports rows read so far and the estimated total.
@@ -102,6 +105,9 @@ public:
     qint64 kmTotal() const { return m_kmTotal; }
     // Whether the entry in row has no times (arrival on the placeholder date).
     bool withoutTimes(int row) const;
+    // "nachgetragen am dd.mm.yyyy" for an entry recorded more than a week
+    // after its arrival, otherwise empty; its cells carry it as tooltip.
+    QString writtenUpNote(int row) const;
     // The entry's route, distance, purpose, category and kind.
     StandardTrip standardTrip(int row) const;
 

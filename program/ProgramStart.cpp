@@ -230,7 +230,9 @@ void ProgramStart::createWindows() {
     m_auswertung->setDriverTimeViews(std::make_unique<DriverTimeGrids>());
     m_auswertung->setPrintPreview([this](TF_AuswertungVeMo& form) {
         if (const auto request = evaluation::currentReport(form))
-            evaluation::previewEvaluationReport(*request, {m_clock.now()}, m_dialogs, &form);
+            evaluation::previewEvaluationReport(
+                *request, evaluation::ReportStamp::at(m_clock.now(), *gConnection), m_dialogs,
+                &form);
     });
 
     MainWindowTargets targets;

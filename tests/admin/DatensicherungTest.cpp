@@ -9,6 +9,7 @@
 #include "db/Journal.h"
 #include "db/JournalCheck.h"
 #include "tests/support/DatabaseFile.h"
+#include "tests/support/TestRows.h"
 #include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
 
@@ -96,6 +97,23 @@ TEST_F(DatensicherungTest, BackupIsACheckedCopyOfTheOpenDatabaseNamedAfterItsTim
     // The program goes on working on its database.
     addVehicle("B-XY 2, Kombi");
     EXPECT_EQ(vehicles(), 3);
+}
+
+TEST_F(DatensicherungTest, BackupMessageNamesTheJournalHeadTheBackupHolds) {
+    testsupport::addVehicle(clock, "B-XY 1, Kombi", "01.01.2024", 100);
+    const QString database = backUp();
+    const QString message = dialogs.messages().value(0);
+
+    db::Connection backup;
+    backup.open(database, "Lemk", db::Connection::Access::Shared);
+    const db::journal::Head head = db::journal::readHead(backup);
+    ASSERT_GT(head.id, 1);
+    ASSERT_EQ(head.hash, db::journal::readHead(*gConnection).hash);
+    const QString expected = QStringLiteral("Kopfwert des Journals: %1 (%2 Einträge)")
+                                 .arg(QString::fromLatin1(head.hash.left(16)))
+                                 .arg(head.id);
+    EXPECT_TRUE(message.contains(expected)) << message.toStdString();
+    EXPECT_TRUE(message.contains("Fahrtenbuch prüfen")) << "tells what the value is for";
 }
 
 TEST_F(DatensicherungTest, SecondBackupInTheSameSecondAsksBeforeReplacing) {

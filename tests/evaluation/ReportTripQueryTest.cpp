@@ -15,7 +15,7 @@ const QString kTripSql = QStringLiteral(
     "SELECT T_VEMO.ID,T_VEMO.AbDat,T_VEMO.AnDat,T_VEMO.km_Ab,T_VEMO.km_An,T_VEMO.Bemerkung,"
     "T_ART.Abkuerzung AS Art,T_Zweck.Bezeichnung AS Zweck,T_Orte.Bezeichnung AS Start,"
     "T_Orte_1.Bezeichnung AS Ziel,T_KFZ.KZuFzg AS KFZ,T_Fahrer.Bezeichnung AS Fahrer,"
-    "T_Kategorie.Bezeichnung AS Kategorie "
+    "T_Kategorie.Bezeichnung AS Kategorie,T_VEMO.Erfasst "
     "FROM T_VEMO,T_KFZ,T_FAHRER,T_ZWECK,T_KATEGORIE,T_ART,T_ORTE,T_Orte AS T_Orte_1 "
     "WHERE T_VEMO.KFZ = :kfz AND T_KFZ.ID=T_VEMO.KFZ AND T_FAHRER.ID=T_VEMO.FAHRER "
     "AND T_ZWECK.ID=T_VEMO.ZWECK AND T_KATEGORIE.ID=T_VEMO.KATEGORIE AND T_ART.ID=T_VEMO.ART "
