@@ -72,7 +72,7 @@ Writer::Writer(Connection& connection)
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) {}
 
 void Writer::append(const QString& action, const QString& table, qint64 row,
-                    const QByteArray& content) {
+                    QByteArrayView content) {
     // A long run of records (the first open of a large logbook) formats the
     // time once a second and converts an action and a table once.
     const qint64 second = QDateTime::currentSecsSinceEpoch();
@@ -89,8 +89,8 @@ void Writer::append(const QString& action, const QString& table, qint64 row,
         m_tableUtf8 = table.toUtf8();
     }
     const qint64 id = m_head.id + 1;
-    const QByteArray hash =
-        recordHash(id, m_time, m_actionUtf8, m_tableUtf8, row, content, m_head.hash);
+    const QByteArrayView hash =
+        m_hasher.hash(id, m_time, m_actionUtf8, m_tableUtf8, row, content, m_head.hash);
     m_insert.bindInt(1, id);
     m_insert.bindUtf8(2, m_time);
     m_insert.bindUtf8(3, m_actionUtf8);
@@ -100,7 +100,8 @@ void Writer::append(const QString& action, const QString& table, qint64 row,
     m_insert.bindUtf8(7, m_head.hash);
     m_insert.bindUtf8(8, hash);
     m_insert.run();
-    m_head = Head{id, hash};
+    m_head.id = id;
+    assignBytes(m_head.hash, hash);
 }
 
 void Writer::appendRow(const QString& action, const QString& table, qint64 row) {

@@ -54,7 +54,7 @@ Head readHead(Connection& connection);
 class Writer {
 public:
     explicit Writer(Connection& connection);
-    void append(const QString& action, const QString& table, qint64 row, const QByteArray& content);
+    void append(const QString& action, const QString& table, qint64 row, QByteArrayView content);
     // The row's stored content; a row that is gone is recorded empty.
     void appendRow(const QString& action, const QString& table, qint64 row);
     const Head& head() const { return m_head; }
@@ -63,6 +63,7 @@ private:
     Connection& m_connection;
     Head m_head;
     Statement m_insert;
+    RecordHasher m_hasher;
     qint64 m_second = 0;
     QByteArray m_time;
     QString m_action;
