@@ -2,13 +2,15 @@
 //  - the card store of the program (with its journal record), on a fresh
 //    copy of the delivered database each run;
 //  - the bare side without the journal: the same rows inserted through the
-//    SQLCipher C API with one prepared statement in one transaction;
+//    SQLCipher C API with one prepared statement in one transaction, the
+//    waiting counts kept as the program keeps them;
 //  - the bare side with the journal: the same inserts, each row's values
 //    also fed to the card's digest, and the card's one record appended.
 // Target: the store with the journal at most 1.3 times the same store
 // without it. The journal's share is measured on the bare side, where it
 // weighs most, and carried over to the program's store.
 
+#include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "bench/support/BareSql.h"
 #include "card/ImportStore.h"
@@ -64,6 +66,7 @@ struct BareValue {
     QByteArray text;
 };
 using BareRow = std::vector<BareValue>;
+constexpr std::size_t kKeyColumn = 6; // KFZid
 
 std::vector<BareRow> bareRows(const card::ImportData& data) {
     const auto text = [](const QString& value) { return BareValue{true, 0, value.toUtf8()}; };
@@ -92,6 +95,8 @@ double bareStore(const std::vector<BareRow>& rows, bool withJournal) {
     QElapsedTimer timer;
     timer.start();
     bench::bareCheck(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    // The waiting counts are kept as the program's store keeps them.
+    WaitingCountPause waitingCount(*gConnection);
     sqlite3_stmt* insert = nullptr;
     bench::bareCheck(db, sqlite3_prepare_v2(db,
                                             "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, "
@@ -123,6 +128,8 @@ double bareStore(const std::vector<BareRow>& rows, bool withJournal) {
             firstId = sqlite3_last_insert_rowid(db);
     }
     sqlite3_finalize(insert);
+    waitingCount.wrote(QString::fromUtf8(rows.front()[kKeyColumn].text));
+    waitingCount.finish();
     if (withJournal)
         db::journal::Writer(*gConnection)
             .append(db::journal::kCardImported, db::journal::kRawTrips, firstId,
