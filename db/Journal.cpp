@@ -48,6 +48,34 @@ QString contentExpression(const QString& table) {
     return expressionOf(columnsOf(table));
 }
 
+QStringList keptColumns(const QString& table) {
+    return columnsOf(table);
+}
+
+bool rowCanonical(const Statement& row, int first, int count, CanonicalRow& text) {
+    text.clear();
+    for (int i = first; i < first + count; ++i) {
+        switch (row.kind(i)) {
+        case Statement::ValueKind::Null:
+            text.addNull();
+            break;
+        case Statement::ValueKind::Integer:
+            text.addInt(row.int64(i));
+            break;
+        case Statement::ValueKind::Text: {
+            // quote() ends a text at its first zero byte.
+            const QByteArrayView value = row.utf8(i);
+            const qsizetype end = value.indexOf('\0');
+            text.addText(end < 0 ? value : value.first(end));
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 QString importedRawTripExpression() {
     QStringList columns = columnsOf(kRawTrips);
     columns.removeLast();

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Every write of logbook data appends a record to the hash-chained journal
 // (T_Journal) inside the writer's own transaction: a record that cannot be
@@ -39,6 +40,14 @@ inline const QString kRestored = QStringLiteral("Datensicherung zurückgespielt"
 // over the columns the journal keeps of it. Throws for a table it does not
 // keep.
 QString contentExpression(const QString& table);
+// The same columns, for reading them one by one (rowCanonical()).
+QStringList keptColumns(const QString& table);
+
+// The canonical text of the columns [first, first + count) of the current
+// row, built from the values as the engine's quote() writes them; false
+// (text incomplete) for a value that is neither Null, an integer nor a
+// text, whose text the engine must give.
+bool rowCanonical(const Statement& row, int first, int count, CanonicalRow& text);
 // The same for the raw trips of a card import: without their processed
 // mark, which the trip entry records row by row later.
 QString importedRawTripExpression();

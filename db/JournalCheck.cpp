@@ -233,6 +233,7 @@ private:
     QHash<qint64, QString> m_vehicleNames;
     QSet<qint64> m_deletedRawTrips;
     qint64 m_rows = 0;
+    ContentHasher m_hasher;
 };
 
 QString findingText(Finding::Kind kind, const QString& table, const QString& date,
@@ -285,13 +286,29 @@ bool inBatch(const std::vector<ImportBatch>& batches, qint64 row) {
 void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches,
                           const std::vector<RowRecord>& records, Steps& steps) {
     const bool rawTrips = facts.table == kRawTrips;
-    // The table and column names are the fixed ones of kChecked.
+    const QStringList columns = keptColumns(facts.table);
+    const int count = int(columns.size());
+    const int date = count + 1;
+    const int vehicle = count + 2;
+    const int processed = count + 3;
+    // The table and column names are the fixed ones of kChecked. The
+    // columns are read one by one: building their canonical text here costs
+    // a fraction of what the engine's quote() and || cost for every row.
     Statement rows(m_connection,
                    QStringLiteral("SELECT r.ID, %1, %2, %3, %4 FROM %5 r ORDER BY r.ID")
-                       .arg(contentExpression(facts.table), facts.dateSql, facts.vehicleSql,
+                       .arg(columns.join(QStringLiteral(", ")), facts.dateSql, facts.vehicleSql,
                             rawTrips ? QStringLiteral("r.bearbeitet") : QStringLiteral("0"),
                             facts.table));
-    ContentHasher hasher;
+    Statement engineText(m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
+                                           .arg(contentExpression(facts.table), facts.table));
+    CanonicalRow text;
+    const auto storedDigest = [&](qint64 row) {
+        if (rowCanonical(rows, 1, count, text))
+            return m_hasher.digest(text.text());
+        engineText.reset();
+        engineText.bindInt(1, row);
+        return m_hasher.digest(engineText.step() ? engineText.utf8(0) : QByteArrayView());
+    };
     m_rows = 0;
     auto record = records.begin();
     bool haveRow = rows.step();
@@ -300,9 +317,10 @@ void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch
         const qint64 row = haveRow ? rows.int64(0) : 0;
         if (haveRow && (!haveRecord || row < record->row)) {
             if (!rawTrips || !inBatch(batches, row))
-                add(Finding::Kind::WithoutRecord, facts, row, rows.value(2), rows.value(3));
-            else if (rows.int64(4) != 0)
-                add(Finding::Kind::Changed, facts, row, rows.value(2), rows.value(3));
+                add(Finding::Kind::WithoutRecord, facts, row, rows.value(date),
+                    rows.value(vehicle));
+            else if (rows.int64(processed) != 0)
+                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle));
             ++m_rows;
             steps.advance();
             haveRow = rows.step();
@@ -311,8 +329,8 @@ void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch
                 addDeleted(facts, *record);
             ++record;
         } else {
-            if (hasher.digest(rows.utf8(1)) != record->digest)
-                add(Finding::Kind::Changed, facts, row, rows.value(2), rows.value(3));
+            if (storedDigest(row) != record->digest)
+                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle));
             ++m_rows;
             steps.advance();
             haveRow = rows.step();

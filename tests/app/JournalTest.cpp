@@ -422,6 +422,18 @@ TEST_F(JournalTest, TheJournalRefusesToBeRewrittenAndARewriteBreaksTheChain) {
     EXPECT_EQ(result.findings[0].row, 3);
 }
 
+TEST_F(JournalTest, AValueOfAnotherKindIsComparedAsTheEngineWritesIt) {
+    behindTheProgram("UPDATE T_vemo SET km_an=km_an+0.5 WHERE ID=?", {entryId});
+    const db::journal::CheckResult changed = check();
+    ASSERT_EQ(changed.findings.size(), 1u) << texts(changed);
+    EXPECT_EQ(changed.findings[0].kind, Kind::Changed);
+    EXPECT_EQ(changed.findings[0].row, entryId);
+
+    // Recorded as it is now, the fraction verifies.
+    db::journal::appendRow(*gConnection, db::journal::kTripSaved, db::journal::kEntries, entryId);
+    EXPECT_TRUE(check().unchanged()) << texts(check());
+}
+
 TEST_F(JournalTest, ARecordThatCannotBeWrittenFailsTheWholeWrite) {
     behindTheProgram("CREATE TRIGGER TR_refuse BEFORE INSERT ON T_Journal BEGIN "
                      "SELECT RAISE(ABORT, 'voll'); END");
