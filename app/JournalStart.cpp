@@ -47,10 +47,13 @@ bool StartJournal(db::Connection& connection, const JournalStartProgress& progre
     journal::Writer writer(connection);
     qint64 done = 0;
     for (const QString& table : tables) {
-        db::Statement rows(connection, QStringLiteral("SELECT ID, %1 FROM %2 ORDER BY ID")
-                                           .arg(journal::contentExpression(table), table));
+        db::Statement rows(connection,
+                           QStringLiteral("SELECT ID, %1 FROM %2 ORDER BY ID")
+                               .arg(journal::keptColumns(table).join(QStringLiteral(", ")), table));
+        journal::RowText text(connection, table);
         while (rows.step()) {
-            writer.append(journal::kTakenOver, table, rows.int64(0), rows.utf8(1));
+            const qint64 row = rows.int64(0);
+            writer.append(journal::kTakenOver, table, row, text.of(rows, 1, row));
             if (progress && ++done % kProgressStep == 0)
                 progress(done, total);
         }

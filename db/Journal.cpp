@@ -52,7 +52,9 @@ QStringList keptColumns(const QString& table) {
     return columnsOf(table);
 }
 
-bool rowCanonical(const Statement& row, int first, int count, CanonicalRow& text) {
+namespace {
+
+bool buildCanonical(const Statement& row, int first, int count, CanonicalRow& text) {
     text.clear();
     for (int i = first; i < first + count; ++i) {
         switch (row.kind(i)) {
@@ -74,6 +76,23 @@ bool rowCanonical(const Statement& row, int first, int count, CanonicalRow& text
         }
     }
     return true;
+}
+
+} // namespace
+
+RowText::RowText(Connection& connection, const QString& table)
+    // The table name is one of the fixed names keptColumns() accepts.
+    : m_engineText(
+          connection,
+          QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(contentExpression(table), table)),
+      m_count(int(keptColumns(table).size())) {}
+
+QByteArrayView RowText::of(const Statement& row, int first, qint64 id) {
+    if (buildCanonical(row, first, m_count, m_text))
+        return m_text.text();
+    m_engineText.reset();
+    m_engineText.bindInt(1, id);
+    return m_engineText.step() ? m_engineText.utf8(0) : QByteArrayView();
 }
 
 QString importedRawTripExpression() {

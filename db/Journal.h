@@ -40,14 +40,25 @@ inline const QString kRestored = QStringLiteral("Datensicherung zurückgespielt"
 // over the columns the journal keeps of it. Throws for a table it does not
 // keep.
 QString contentExpression(const QString& table);
-// The same columns, for reading them one by one (rowCanonical()).
+// The same columns, for reading them one by one (RowText).
 QStringList keptColumns(const QString& table);
 
-// The canonical text of the columns [first, first + count) of the current
-// row, built from the values as the engine's quote() writes them; false
-// (text incomplete) for a value that is neither Null, an integer nor a
-// text, whose text the engine must give.
-bool rowCanonical(const Statement& row, int first, int count, CanonicalRow& text);
+// The canonical text of a row read column by column, the kept columns at
+// [first, first + their count) of a statement's row: built here from the
+// values as the engine's quote() writes them, which costs a fraction of the
+// engine's quote() and || for every row of a large table. A value that is
+// neither Null, an integer nor a text gets the engine's own text of the row.
+class RowText {
+public:
+    RowText(Connection& connection, const QString& table);
+    QByteArrayView of(const Statement& row, int first, qint64 id);
+
+private:
+    Statement m_engineText;
+    CanonicalRow m_text;
+    int m_count = 0;
+};
+
 // The same for the raw trips of a card import: without their processed
 // mark, which the trip entry records row by row later.
 QString importedRawTripExpression();

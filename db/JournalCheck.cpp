@@ -291,24 +291,13 @@ void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch
     const int date = count + 1;
     const int vehicle = count + 2;
     const int processed = count + 3;
-    // The table and column names are the fixed ones of kChecked. The
-    // columns are read one by one: building their canonical text here costs
-    // a fraction of what the engine's quote() and || cost for every row.
+    // The table and column names are the fixed ones of kChecked.
     Statement rows(m_connection,
                    QStringLiteral("SELECT r.ID, %1, %2, %3, %4 FROM %5 r ORDER BY r.ID")
                        .arg(columns.join(QStringLiteral(", ")), facts.dateSql, facts.vehicleSql,
                             rawTrips ? QStringLiteral("r.bearbeitet") : QStringLiteral("0"),
                             facts.table));
-    Statement engineText(m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?")
-                                           .arg(contentExpression(facts.table), facts.table));
-    CanonicalRow text;
-    const auto storedDigest = [&](qint64 row) {
-        if (rowCanonical(rows, 1, count, text))
-            return m_hasher.digest(text.text());
-        engineText.reset();
-        engineText.bindInt(1, row);
-        return m_hasher.digest(engineText.step() ? engineText.utf8(0) : QByteArrayView());
-    };
+    RowText text(m_connection, facts.table);
     m_rows = 0;
     auto record = records.begin();
     bool haveRow = rows.step();
@@ -329,7 +318,7 @@ void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch
                 addDeleted(facts, *record);
             ++record;
         } else {
-            if (storedDigest(row) != record->digest)
+            if (m_hasher.digest(text.of(rows, 1, row)) != record->digest)
                 add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle));
             ++m_rows;
             steps.advance();

@@ -154,7 +154,8 @@ TEST_F(DeliveredJournalTest, ALargeTakenOverLogbookVerifiesAndStillNamesChangesA
                "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Art, Bemerkung) "
                "SELECT 1, datetime('2010-01-01 08:00:00', '+' || i || ' hours'), "
                "datetime('2010-01-01 08:30:00', '+' || i || ' hours'), 15000 + i, 15001 + i, 4, "
-               "'Fahrt ' || i FROM n;"
+               "'Fahrt ' || i || ' bei O''Neill' FROM n;"
+               "UPDATE T_vemo SET km_an = km_an + 0.5 WHERE ID = 2;"
                "DROP TABLE T_Journal; PRAGMA user_version = 0;",
                QStringLiteral("Lemk"), kAdded));
     gConnection = std::make_shared<db::Connection>();
@@ -166,6 +167,12 @@ TEST_F(DeliveredJournalTest, ALargeTakenOverLogbookVerifiesAndStillNamesChangesA
     const qint64 entries = kAdded + 1; // and the sample vehicle's opening entry
     ASSERT_GT(started.size(), 2u);
     EXPECT_EQ(started.back(), std::make_pair(entries + 1, entries + 1));
+    // Each record holds the text the engine's quote() gives, a fraction included.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Journal j JOIN T_vemo r ON r.ID = "
+                                    "j.Zeile WHERE j.Tabelle = ? AND j.Inhalt = %1")
+                         .arg(db::journal::contentExpression(db::journal::kEntries)),
+                     {db::journal::kEntries}),
+              entries);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='IX_Journal_Hash'"), 1)
         << "the hashes are found by their index again";
     TDataBase(clock).UpdateInspection(1, 30000, "01.06.2026");
