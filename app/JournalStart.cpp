@@ -40,17 +40,26 @@ bool StartJournal(db::Connection& connection, const JournalStartProgress& progre
     qint64 total = 0;
     for (const QString& table : tables)
         total += rowCount(connection, table);
+    // The hashes come in no order: kept up record by record, their index
+    // would be read and written all over for every record of a large
+    // logbook; built once afterwards, it is one sort.
+    connection.exec(QStringLiteral("DROP INDEX IF EXISTS IX_Journal_Hash"));
     journal::Writer writer(connection);
     qint64 done = 0;
     for (const QString& table : tables) {
-        db::Statement rows(connection, QStringLiteral("SELECT ID, %1 FROM %2 ORDER BY ID")
-                                           .arg(journal::contentExpression(table), table));
+        db::Statement rows(connection,
+                           QStringLiteral("SELECT ID, %1 FROM %2 ORDER BY ID")
+                               .arg(journal::keptColumns(table).join(QStringLiteral(", ")), table));
+        journal::RowText text(connection, table);
         while (rows.step()) {
-            writer.append(journal::kTakenOver, table, rows.int64(0), rows.utf8(1).toByteArray());
+            const qint64 row = rows.int64(0);
+            writer.append(journal::kTakenOver, table, row, text.of(rows, 1, row));
             if (progress && ++done % kProgressStep == 0)
                 progress(done, total);
         }
     }
+    for (const char* statement : schema::kJournalSchema)
+        connection.exec(QString::fromUtf8(statement));
     transaction.commit();
     if (progress)
         progress(total, total);

@@ -385,6 +385,21 @@ bool Statement::isNull(int i) const {
     return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
 }
 
+Statement::ValueKind Statement::kind(int i) const {
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return ValueKind::Integer;
+    case SQLITE_FLOAT:
+        return ValueKind::Real;
+    case SQLITE_TEXT:
+        return ValueKind::Text;
+    case SQLITE_BLOB:
+        return ValueKind::Blob;
+    default:
+        return ValueKind::Null;
+    }
+}
+
 qint64 Statement::int64(int i) const {
     if (m_server)
         return m_server->int64(i);

@@ -105,6 +105,8 @@ public:
     // Typed reads of the current row without building a QVariant, for long
     // result sets. utf8() stays valid until the next step.
     bool isNull(int i) const;
+    enum class ValueKind { Null, Integer, Real, Text, Blob };
+    ValueKind kind(int i) const;
     qint64 int64(int i) const;
     QByteArrayView utf8(int i) const;
 

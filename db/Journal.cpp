@@ -48,6 +48,53 @@ QString contentExpression(const QString& table) {
     return expressionOf(columnsOf(table));
 }
 
+QStringList keptColumns(const QString& table) {
+    return columnsOf(table);
+}
+
+namespace {
+
+bool buildCanonical(const Statement& row, int first, int count, CanonicalRow& text) {
+    text.clear();
+    for (int i = first; i < first + count; ++i) {
+        switch (row.kind(i)) {
+        case Statement::ValueKind::Null:
+            text.addNull();
+            break;
+        case Statement::ValueKind::Integer:
+            text.addInt(row.int64(i));
+            break;
+        case Statement::ValueKind::Text: {
+            // quote() ends a text at its first zero byte.
+            const QByteArrayView value = row.utf8(i);
+            const qsizetype end = value.indexOf('\0');
+            text.addText(end < 0 ? value : value.first(end));
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+RowText::RowText(Connection& connection, const QString& table)
+    // The table name is one of the fixed names keptColumns() accepts.
+    : m_engineText(
+          connection,
+          QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(contentExpression(table), table)),
+      m_count(int(keptColumns(table).size())) {}
+
+QByteArrayView RowText::of(const Statement& row, int first, qint64 id) {
+    if (buildCanonical(row, first, m_count, m_text))
+        return m_text.text();
+    m_engineText.reset();
+    m_engineText.bindInt(1, id);
+    return m_engineText.step() ? m_engineText.utf8(0) : QByteArrayView();
+}
+
 QString importedRawTripExpression() {
     QStringList columns = columnsOf(kRawTrips);
     columns.removeLast();
@@ -72,7 +119,7 @@ Writer::Writer(Connection& connection)
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) {}
 
 void Writer::append(const QString& action, const QString& table, qint64 row,
-                    const QByteArray& content) {
+                    QByteArrayView content) {
     // A long run of records (the first open of a large logbook) formats the
     // time once a second and converts an action and a table once.
     const qint64 second = QDateTime::currentSecsSinceEpoch();
@@ -89,8 +136,8 @@ void Writer::append(const QString& action, const QString& table, qint64 row,
         m_tableUtf8 = table.toUtf8();
     }
     const qint64 id = m_head.id + 1;
-    const QByteArray hash =
-        recordHash(id, m_time, m_actionUtf8, m_tableUtf8, row, content, m_head.hash);
+    const QByteArrayView hash =
+        m_hasher.hash(id, m_time, m_actionUtf8, m_tableUtf8, row, content, m_head.hash);
     m_insert.bindInt(1, id);
     m_insert.bindUtf8(2, m_time);
     m_insert.bindUtf8(3, m_actionUtf8);
@@ -100,7 +147,8 @@ void Writer::append(const QString& action, const QString& table, qint64 row,
     m_insert.bindUtf8(7, m_head.hash);
     m_insert.bindUtf8(8, hash);
     m_insert.run();
-    m_head = Head{id, hash};
+    m_head.id = id;
+    assignBytes(m_head.hash, hash);
 }
 
 void Writer::appendRow(const QString& action, const QString& table, qint64 row) {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Every write of logbook data appends a record to the hash-chained journal
 // (T_Journal) inside the writer's own transaction: a record that cannot be
@@ -39,6 +40,25 @@ inline const QString kRestored = QStringLiteral("Datensicherung zurückgespielt"
 // over the columns the journal keeps of it. Throws for a table it does not
 // keep.
 QString contentExpression(const QString& table);
+// The same columns, for reading them one by one (RowText).
+QStringList keptColumns(const QString& table);
+
+// The canonical text of a row read column by column, the kept columns at
+// [first, first + their count) of a statement's row: built here from the
+// values as the engine's quote() writes them, which costs a fraction of the
+// engine's quote() and || for every row of a large table. A value that is
+// neither Null, an integer nor a text gets the engine's own text of the row.
+class RowText {
+public:
+    RowText(Connection& connection, const QString& table);
+    QByteArrayView of(const Statement& row, int first, qint64 id);
+
+private:
+    Statement m_engineText;
+    CanonicalRow m_text;
+    int m_count = 0;
+};
+
 // The same for the raw trips of a card import: without their processed
 // mark, which the trip entry records row by row later.
 QString importedRawTripExpression();
@@ -54,7 +74,7 @@ Head readHead(Connection& connection);
 class Writer {
 public:
     explicit Writer(Connection& connection);
-    void append(const QString& action, const QString& table, qint64 row, const QByteArray& content);
+    void append(const QString& action, const QString& table, qint64 row, QByteArrayView content);
     // The row's stored content; a row that is gone is recorded empty.
     void appendRow(const QString& action, const QString& table, qint64 row);
     const Head& head() const { return m_head; }
@@ -63,6 +83,7 @@ private:
     Connection& m_connection;
     Head m_head;
     Statement m_insert;
+    RecordHasher m_hasher;
     qint64 m_second = 0;
     QByteArray m_time;
     QString m_action;

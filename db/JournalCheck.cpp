@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -40,16 +42,108 @@ std::optional<ImportBatch> batchOf(qint64 first, QByteArrayView content) {
                        (*values)[3].toString().toLatin1(), (*values)[0].toString()};
 }
 
-qint64 journalSize(Connection& connection) {
-    Statement count(connection, QStringLiteral("SELECT COUNT(*) FROM T_Journal"));
-    return count.step() ? count.int64(0) : 0;
-}
+// Advances the caller's progress over the whole check: the journal's
+// records, then the rows of each checked table. Their record and row
+// numbers bound the total without a count over the tables.
+class Steps {
+public:
+    Steps(Connection& connection, const CheckProgress& progress) : m_progress(progress) {
+        if (!m_progress)
+            return;
+        for (const QString& table : {QStringLiteral("T_Journal"), kVehicles, kEntries, kRawTrips}) {
+            // The names are the fixed ones of the journal.
+            Statement last(connection, QStringLiteral("SELECT MAX(ID) FROM %1").arg(table));
+            m_total += last.step() ? last.int64(0) : 0;
+        }
+    }
+    void advance() {
+        if (m_progress && ++m_done % kProgressStep == 0)
+            m_progress(std::min(m_done, m_total), m_total);
+    }
+    void finish() {
+        if (m_progress)
+            m_progress(m_total, m_total);
+    }
+
+private:
+    const CheckProgress& m_progress;
+    qint64 m_total = 0;
+    qint64 m_done = 0;
+};
+
+using ContentDigest = std::array<char, 32>;
+
+// The last record of a row of a checked table, as the walk along the chain
+// saw it: the SHA-256 of its content, so that the rows are compared in one
+// pass over each table, without reading the journal a second time.
+struct RowRecord {
+    qint64 row = 0;
+    qint64 id = 0;
+    ContentDigest digest{};
+    bool empty = false; // recorded when its row was gone
+};
+
+class ContentHasher {
+public:
+    ContentDigest digest(QByteArrayView content) {
+        m_hash.reset();
+        m_hash.addData(content);
+        ContentDigest digest;
+        std::memcpy(digest.data(), m_hash.resultView().data(), digest.size());
+        return digest;
+    }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+};
+
+// The records of the rows of the checked tables (all but a card's import
+// record, which stands for many rows), in the order of the chain.
+class RowRecords {
+public:
+    void add(QByteArrayView table, qint64 id, qint64 row, QByteArrayView content) {
+        for (Table& t : m_tables)
+            if (t.name == table) {
+                t.records.push_back(
+                    RowRecord{row, id, m_hasher.digest(content), content.isEmpty()});
+                return;
+            }
+    }
+    // The last record of each row of the table, in the order of the rows.
+    std::vector<RowRecord> lastOf(const QString& table) {
+        for (Table& t : m_tables)
+            if (t.name == table.toUtf8()) {
+                std::vector<RowRecord> records = std::move(t.records);
+                std::stable_sort(
+                    records.begin(), records.end(),
+                    [](const RowRecord& a, const RowRecord& b) { return a.row < b.row; });
+                std::vector<RowRecord> last;
+                for (const RowRecord& record : records) {
+                    if (!last.empty() && last.back().row == record.row)
+                        last.back() = record;
+                    else
+                        last.push_back(record);
+                }
+                return last;
+            }
+        return {};
+    }
+
+private:
+    struct Table {
+        QByteArray name;
+        std::vector<RowRecord> records;
+    };
+    Table m_tables[3] = {
+        {kVehicles.toUtf8(), {}}, {kEntries.toUtf8(), {}}, {kRawTrips.toUtf8(), {}}};
+    ContentHasher m_hasher;
+};
 
 // Recomputes every record's hash up to the record `upTo` and checks that
-// each names the one before it and that none is missing.
-ChainWalk walkChain(Connection& connection, qint64 upTo, const CheckProgress& progress) {
+// each names the one before it and that none is missing; hands the records
+// of rows to rowRecords when given.
+ChainWalk walkChain(Connection& connection, qint64 upTo, Steps* steps, RowRecords* rowRecords) {
     ChainWalk walk;
-    const qint64 total = progress ? journalSize(connection) : 0;
     Statement all(connection, QStringLiteral("SELECT ID, Zeit, Vorgang, Tabelle, Zeile, Inhalt, "
                                              "Vorher, Hash FROM T_Journal WHERE ID <= ? "
                                              "ORDER BY ID"));
@@ -57,6 +151,7 @@ ChainWalk walkChain(Connection& connection, qint64 upTo, const CheckProgress& pr
     qint64 expectedId = 1;
     const QByteArray importedUtf8 = kCardImported.toUtf8();
     const QByteArray rawTripsUtf8 = kRawTrips.toUtf8();
+    RecordHasher hasher;
     while (all.step()) {
         const qint64 id = all.int64(0);
         const qint64 row = all.int64(4);
@@ -64,21 +159,23 @@ ChainWalk walkChain(Connection& connection, qint64 upTo, const CheckProgress& pr
         const QByteArrayView table = all.utf8(3);
         const QByteArrayView content = all.utf8(5);
         const QByteArrayView previous = all.utf8(6);
-        const QByteArray stored = all.utf8(7).toByteArray();
+        const QByteArrayView stored = all.utf8(7);
         if (id != expectedId || previous != walk.head ||
-            recordHash(id, all.utf8(1), action, table, row, content, previous) != stored)
+            hasher.hash(id, all.utf8(1), action, table, row, content, previous) != stored)
             walk.breaks.push_back(id);
-        if (action == importedUtf8 && table == rawTripsUtf8)
-            if (const auto batch = batchOf(row, content))
-                walk.batches.push_back(*batch);
-        walk.head = stored;
+        if (action == importedUtf8) {
+            if (table == rawTripsUtf8)
+                if (const auto batch = batchOf(row, content))
+                    walk.batches.push_back(*batch);
+        } else if (rowRecords) {
+            rowRecords->add(table, id, row, content);
+        }
+        assignBytes(walk.head, stored);
         expectedId = id + 1;
         ++walk.records;
-        if (progress && walk.records % kProgressStep == 0)
-            progress(walk.records, total);
+        if (steps)
+            steps->advance();
     }
-    if (progress)
-        progress(walk.records, total);
     return walk;
 }
 
@@ -114,7 +211,10 @@ public:
             m_vehicleNames.insert(vehicles.int64(0), QString::fromUtf8(vehicles.utf8(1)));
     }
 
-    void compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches);
+    void compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches,
+                     const std::vector<RowRecord>& records, Steps& steps);
+    // The rows of the table compared last.
+    qint64 rowsCompared() const { return m_rows; }
     void checkBatch(const ImportBatch& batch);
 
 private:
@@ -124,7 +224,7 @@ private:
         return m_vehicleNames.value(value.toLongLong(),
                                     QStringLiteral("Fahrzeug Nr. %1").arg(value.toLongLong()));
     }
-    void addDeleted(const TableFacts& facts, qint64 row, QByteArrayView content);
+    void addDeleted(const TableFacts& facts, const RowRecord& record);
     void add(Finding::Kind kind, const TableFacts& facts, qint64 row, const QVariant& date,
              const QVariant& vehicle);
 
@@ -132,6 +232,8 @@ private:
     CheckResult& m_result;
     QHash<qint64, QString> m_vehicleNames;
     QSet<qint64> m_deletedRawTrips;
+    qint64 m_rows = 0;
+    ContentHasher m_hasher;
 };
 
 QString findingText(Finding::Kind kind, const QString& table, const QString& date,
@@ -179,79 +281,62 @@ bool inBatch(const std::vector<ImportBatch>& batches, qint64 row) {
     return after != batches.begin() && row <= std::prev(after)->last;
 }
 
-// The last record of each row of one table, in the order of the rows
-// (the index of the journal by table, row and record number).
-class LastRecords {
-public:
-    LastRecords(Connection& connection, const QString& table)
-        : m_records(connection, QStringLiteral("SELECT Zeile, Inhalt FROM T_Journal WHERE "
-                                               "Tabelle = ? AND Vorgang <> ? ORDER BY Zeile, ID")) {
-        m_records.bind({table, kCardImported});
-    }
-    bool next() {
-        // A statement stepped past its end would start over.
-        if (m_done || (!m_pending && !m_records.step()))
-            return false;
-        m_pending = false;
-        row = m_records.int64(0);
-        content = m_records.utf8(1).toByteArray();
-        while (m_records.step()) {
-            if (m_records.int64(0) != row) {
-                m_pending = true;
-                break;
-            }
-            content = m_records.utf8(1).toByteArray();
-        }
-        m_done = !m_pending;
-        return true;
-    }
-    qint64 row = 0;
-    QByteArray content;
-
-private:
-    Statement m_records;
-    bool m_pending = false;
-    bool m_done = false;
-};
-
 // Walks the rows and their last records side by side: a row whose stored
 // content differs from its last record, a row without one, and a record
 // whose row is gone. A card's raw trip without a record of its own is
 // covered by its card's digest as long as it is not marked processed.
-void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches) {
+void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch>& batches,
+                          const std::vector<RowRecord>& records, Steps& steps) {
     const bool rawTrips = facts.table == kRawTrips;
+    const QStringList columns = keptColumns(facts.table);
+    const int count = int(columns.size());
+    const int date = count + 1;
+    const int vehicle = count + 2;
+    const int processed = count + 3;
     // The table and column names are the fixed ones of kChecked.
     Statement rows(m_connection,
                    QStringLiteral("SELECT r.ID, %1, %2, %3, %4 FROM %5 r ORDER BY r.ID")
-                       .arg(contentExpression(facts.table), facts.dateSql, facts.vehicleSql,
+                       .arg(columns.join(QStringLiteral(", ")), facts.dateSql, facts.vehicleSql,
                             rawTrips ? QStringLiteral("r.bearbeitet") : QStringLiteral("0"),
                             facts.table));
-    LastRecords records(m_connection, facts.table);
-    bool haveRecord = records.next();
+    RowText text(m_connection, facts.table);
+    m_rows = 0;
+    auto record = records.begin();
     bool haveRow = rows.step();
-    while (haveRecord || haveRow) {
+    while (record != records.end() || haveRow) {
+        const bool haveRecord = record != records.end();
         const qint64 row = haveRow ? rows.int64(0) : 0;
-        if (haveRow && (!haveRecord || row < records.row)) {
+        if (haveRow && (!haveRecord || row < record->row)) {
             if (!rawTrips || !inBatch(batches, row))
-                add(Finding::Kind::WithoutRecord, facts, row, rows.value(2), rows.value(3));
-            else if (rows.int64(4) != 0)
-                add(Finding::Kind::Changed, facts, row, rows.value(2), rows.value(3));
+                add(Finding::Kind::WithoutRecord, facts, row, rows.value(date),
+                    rows.value(vehicle));
+            else if (rows.int64(processed) != 0)
+                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle));
+            ++m_rows;
+            steps.advance();
             haveRow = rows.step();
-        } else if (!haveRow || records.row < row) {
-            if (!records.content.isEmpty())
-                addDeleted(facts, records.row, records.content);
-            haveRecord = records.next();
+        } else if (!haveRow || record->row < row) {
+            if (!record->empty)
+                addDeleted(facts, *record);
+            ++record;
         } else {
-            if (rows.utf8(1) != records.content)
-                add(Finding::Kind::Changed, facts, row, rows.value(2), rows.value(3));
+            if (m_hasher.digest(text.of(rows, 1, row)) != record->digest)
+                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle));
+            ++m_rows;
+            steps.advance();
             haveRow = rows.step();
-            haveRecord = records.next();
+            ++record;
         }
     }
 }
 
-void Checker::addDeleted(const TableFacts& facts, qint64 row, QByteArrayView content) {
-    const auto values = parseCanonical(content).value_or(std::vector<QVariant>());
+void Checker::addDeleted(const TableFacts& facts, const RowRecord& record) {
+    // The walk kept only the content's hash; a row that is gone is rare.
+    Statement content(m_connection, QStringLiteral("SELECT Inhalt FROM T_Journal WHERE ID = ?"));
+    content.bindInt(1, record.id);
+    const qint64 row = record.row;
+    const auto values = (content.step() ? parseCanonical(content.utf8(0)) : std::nullopt)
+                            .value_or(std::vector<QVariant>());
     const auto at = [&values](int i) {
         return i >= 0 && std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant();
     };
@@ -316,7 +401,9 @@ void Checker::checkBatch(const ImportBatch& batch) {
 
 CheckResult checkJournal(Connection& connection, const CheckProgress& progress) {
     CheckResult result;
-    ChainWalk walk = walkChain(connection, std::numeric_limits<qint64>::max(), progress);
+    Steps steps(connection, progress);
+    RowRecords rowRecords;
+    ChainWalk walk = walkChain(connection, std::numeric_limits<qint64>::max(), &steps, &rowRecords);
     std::sort(walk.batches.begin(), walk.batches.end(),
               [](const ImportBatch& a, const ImportBatch& b) { return a.first < b.first; });
     result.records = walk.records;
@@ -333,12 +420,13 @@ CheckResult checkJournal(Connection& connection, const CheckProgress& progress) 
     }
     Checker checker(connection, result);
     for (const TableFacts& facts : kChecked) {
-        checker.compareRows(facts, walk.batches);
+        checker.compareRows(facts, walk.batches, rowRecords.lastOf(facts.table), steps);
+        if (facts.table == kEntries)
+            result.entries = checker.rowsCompared();
     }
     for (const ImportBatch& batch : walk.batches)
         checker.checkBatch(batch);
-    Statement entries(connection, QStringLiteral("SELECT COUNT(*) FROM T_vemo"));
-    result.entries = entries.step() ? entries.int64(0) : 0;
+    steps.finish();
     return result;
 }
 
@@ -354,8 +442,8 @@ StateCheck checkState(Connection& connection, const QString& typedHash) {
     if (!record.step())
         return StateCheck::NotFound;
     const qint64 id = record.int64(0);
-    return walkChain(connection, id, {}).breaks.empty() ? StateCheck::Contained
-                                                        : StateCheck::Broken;
+    return walkChain(connection, id, nullptr, nullptr).breaks.empty() ? StateCheck::Contained
+                                                                      : StateCheck::Broken;
 }
 
 } // namespace db::journal

@@ -1,29 +1,62 @@
 #include "JournalRecord.h"
 
+#include <charconv>
+
 namespace db::journal {
 
 namespace {
 
-void addField(QCryptographicHash& hash, QByteArrayView bytes) {
-    hash.addData(QByteArray::number(bytes.size()));
-    hash.addData(":");
-    hash.addData(bytes);
-    hash.addData("\n");
-}
+// Decimal digits of a number, without a heap allocation.
+struct Decimal {
+    explicit Decimal(qint64 value) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        size = end - digits;
+    }
+    QByteArrayView view() const { return QByteArrayView(digits, size); }
+    char digits[24];
+    qsizetype size = 0;
+};
 
 } // namespace
 
+void RecordHasher::addField(QByteArrayView bytes) {
+    // The length first, so that no field can borrow bytes from the next.
+    const Decimal length(bytes.size());
+    m_hash.addData(length.view());
+    m_hash.addData(QByteArrayView(":", 1));
+    m_hash.addData(bytes);
+    m_hash.addData(QByteArrayView("\n", 1));
+}
+
+void RecordHasher::addNumberField(qint64 value) {
+    addField(Decimal(value).view());
+}
+
+QByteArrayView RecordHasher::hash(qint64 id, QByteArrayView time, QByteArrayView action,
+                                  QByteArrayView table, qint64 row, QByteArrayView content,
+                                  QByteArrayView previous) {
+    m_hash.reset();
+    addNumberField(id);
+    addField(time);
+    addField(action);
+    addField(table);
+    addNumberField(row);
+    addField(content);
+    addField(previous);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const QByteArrayView digest = m_hash.resultView();
+    for (qsizetype i = 0; i < digest.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(digest[i]);
+        m_hex[2 * i] = kDigits[byte >> 4];
+        m_hex[2 * i + 1] = kDigits[byte & 0xf];
+    }
+    return QByteArrayView(m_hex, 2 * digest.size());
+}
+
 QByteArray recordHash(qint64 id, QByteArrayView time, QByteArrayView action, QByteArrayView table,
                       qint64 row, QByteArrayView content, QByteArrayView previous) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    addField(hash, QByteArray::number(id));
-    addField(hash, time);
-    addField(hash, action);
-    addField(hash, table);
-    addField(hash, QByteArray::number(row));
-    addField(hash, content);
-    addField(hash, previous);
-    return hash.result().toHex();
+    RecordHasher hasher;
+    return hasher.hash(id, time, action, table, row, content, previous).toByteArray();
 }
 
 void CanonicalRow::separate() {

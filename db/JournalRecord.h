@@ -5,10 +5,19 @@
 #include <QCryptographicHash>
 #include <QString>
 #include <QVariant>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 namespace db::journal {
+
+// Puts bytes into target, reusing its buffer: the long runs of records keep
+// a text of the same length from record to record without an allocation.
+inline void assignBytes(QByteArray& target, QByteArrayView bytes) {
+    target.resize(bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(target.data(), bytes.data(), std::size_t(bytes.size()));
+}
 
 // The hash before the first record.
 inline const QByteArray kFirstPrevious(64, '0');
@@ -20,6 +29,23 @@ inline const QByteArray kFirstPrevious(64, '0');
 // record before.
 QByteArray recordHash(qint64 id, QByteArrayView time, QByteArrayView action, QByteArrayView table,
                       qint64 row, QByteArrayView content, QByteArrayView previous);
+
+// The same hash for a long run of records (the first open of a large
+// logbook, its verification): one engine reused, and the hex text kept in
+// the hasher until the next record, so that no record allocates.
+class RecordHasher {
+public:
+    RecordHasher() : m_hash(QCryptographicHash::Sha256) {}
+    QByteArrayView hash(qint64 id, QByteArrayView time, QByteArrayView action, QByteArrayView table,
+                        qint64 row, QByteArrayView content, QByteArrayView previous);
+
+private:
+    void addField(QByteArrayView bytes);
+    void addNumberField(qint64 value);
+
+    QCryptographicHash m_hash;
+    char m_hex[64];
+};
 
 // The canonical text of a row: its values in a fixed column order, each as
 // the engine's quote() writes it (NULL, a decimal integer, or the text in

@@ -6,8 +6,9 @@
 // 50 ms). Through the window, every single save is timed as well: the end
 // prints its median and maximum for each card vehicle beside the bare side,
 // the writes of a save (logbook entry, raw trip marked) in one transaction
-// through the SQLCipher C API on the same handle. The time zone is set as the
-// program sets it at its start.
+// through the SQLCipher C API on the same handle, without and with the
+// journal's records of the save. The time zone is set as the program sets it
+// at its start.
 
 #include "entry/Eingabemaske.h"
 #include "entry/RawTrips.h"
@@ -17,6 +18,7 @@
 #include "app/global.h"
 #include "bench/support/BareSql.h"
 #include "db/Connection.h"
+#include "db/Journal.h"
 #include "platform/TimeZone.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -305,13 +307,15 @@ void BM_SaveRawTripThroughWindow(benchmark::State& state) {
 // The bare side of a save: its writes, one logbook entry and the mark of its
 // raw trip, in one transaction through the C API (the newest raw trips of the
 // largest card vehicle, which no other figure reaches).
-std::vector<double>& bareSaves() {
-    static std::vector<double> saves;
-    return saves;
+// Argument 1: with the journal's two records, as the program writes them.
+std::vector<double>& bareSaves(bool withJournal) {
+    static std::vector<double> saves[2];
+    return saves[withJournal ? 1 : 0];
 }
 
 void BM_BareSave(benchmark::State& state) {
     Fixture& f = fixture();
+    const bool withJournal = state.range(0) != 0;
     sqlite3* db = gConnection->raw();
     const bench::BareStatement begin{QStringLiteral("BEGIN"), {}};
     const bench::BareStatement commit{QStringLiteral("COMMIT"), {}};
@@ -325,11 +329,19 @@ void BM_BareSave(benchmark::State& state) {
                                 "Bemerkung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {f.cardCars[2], QStringLiteral("2099-01-01 08:00:00"),
                   QStringLiteral("2099-01-01 08:30:00"), 1, 2, 1, 2, 4, 1, 1, 1, QString()}});
+        const qint64 entry = sqlite3_last_insert_rowid(db);
         bench::runBare(db, {QStringLiteral("UPDATE T_basis SET bearbeitet = ? WHERE ID = ? AND "
                                            "bearbeitet = 0"),
-                            {-1, f.lastRawTrip--}});
+                            {-1, f.lastRawTrip}});
+        if (withJournal) {
+            namespace journal = db::journal;
+            journal::appendRow(*gConnection, journal::kTripSaved, journal::kEntries, entry);
+            journal::appendRow(*gConnection, journal::kRawTripProcessed, journal::kRawTrips,
+                               f.lastRawTrip);
+        }
+        --f.lastRawTrip;
         bench::runBare(db, commit);
-        bareSaves().push_back(bench::msOf(timer));
+        bareSaves(withJournal).push_back(bench::msOf(timer));
     }
 }
 
@@ -372,7 +384,7 @@ BENCHMARK(BM_SaveRawTripThroughWindow)->Arg(0)->Arg(1)->Arg(2)->Apply([](auto* b
     b->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
     b->ReportAggregatesOnly(true);
 });
-BENCHMARK(BM_BareSave)->Apply([](auto* b) { measured(b, 5); });
+BENCHMARK(BM_BareSave)->Arg(0)->Arg(1)->Apply([](auto* b) { measured(b, 5); });
 BENCHMARK(BM_SaveOnly)->Apply([](auto* b) { measured(b, 5); });
 BENCHMARK(BM_ReloadOnly)->Apply([](auto* b) { measured(b, 5); });
 BENCHMARK(BM_EmptyCommit)->Apply([](auto* b) { measured(b, 5); });
@@ -387,14 +399,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!singleSaves().empty()) {
-        const double bare = bench::median(bareSaves());
+        const double bare = bench::median(bareSaves(false));
+        const double bareJournal = bench::median(bareSaves(true));
         std::printf("\nsingle saves through the window (\"Speichern\" with the reload), card "
-                    "vehicles; bare: the writes of a save through the C API\n");
-        std::printf("%-18s %8s %12s %10s %10s %8s\n", "waiting raw trips", "saves", "median ms",
-                    "max ms", "bare ms", "ratio");
+                    "vehicles; bare: the writes of a save through the C API, and the same with "
+                    "the journal's two records\n");
+        std::printf("%-18s %8s %12s %10s %10s %14s %8s\n", "waiting raw trips", "saves",
+                    "median ms", "max ms", "bare ms", "bare+jour. ms", "ratio");
         for (const auto& [waiting, saves] : singleSaves())
-            std::printf("%-18d %8zu %12.2f %10.2f %10.2f %8.2f\n", waiting, saves.size(),
-                        bench::median(saves), bench::maxOf(saves), bare,
+            std::printf("%-18d %8zu %12.2f %10.2f %10.2f %14.2f %8.2f\n", waiting, saves.size(),
+                        bench::median(saves), bench::maxOf(saves), bare, bareJournal,
                         bare > 0 ? bench::median(saves) / bare : 0.0);
         std::printf("target: median at most 50 ms\n");
     }

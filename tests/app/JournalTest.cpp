@@ -118,6 +118,99 @@ TEST_F(DeliveredJournalTest, TakingOverReportsItsProgressAndLeavesAJournalledFil
     EXPECT_TRUE(steps.empty());
 }
 
+// Databases written by earlier versions hold these hashes: a faster hashing
+// must compute them byte for byte.
+TEST(JournalRecordTest, RecordHashAndCardDigestKeepTheirStoredForm) {
+    const QByteArray first = db::journal::recordHash(
+        1, "2026-01-02 03:04:05", QStringLiteral("übernommen").toUtf8(), "T_vemo", 42,
+        "1,'2026-03-02 08:00:00',NULL,'O''Hara'", db::journal::kFirstPrevious);
+    EXPECT_EQ(first, "aa57b85f7ae102f15e918cd596a75b36a0b2b12dddf48d4845f398382396c808");
+    EXPECT_EQ(db::journal::recordHash(2, "2026-01-02 03:04:06", "Karte eingelesen", "T_basis", -7,
+                                      "", first),
+              "bb66d0cffff1786080bfb1d8ac8577c191bbc7c0c1763b9fd157c57b3c805e08");
+
+    db::journal::RowsDigest digest;
+    digest.row().addText("CARD");
+    digest.row().addInt(1);
+    digest.row().addNull();
+    digest.endRow();
+    digest.row().addText(QStringLiteral("Bäcker's").toUtf8());
+    digest.row().addInt(-2);
+    digest.endRow();
+    EXPECT_EQ(digest.rows(), 2);
+    EXPECT_EQ(digest.hex(), "76aad48c9f0157e3a99f98390b5906d6fbebd872c75b5e659ab2bbc10ba097f0");
+}
+
+// A logbook of an earlier version large enough for the long runs of
+// records (several progress steps, the hash index built after the records),
+// with vehicles that have several records each.
+TEST_F(DeliveredJournalTest, ALargeTakenOverLogbookVerifiesAndStillNamesChangesAtItsEnd) {
+    constexpr qint64 kAdded = 20000;
+    gConnection = std::make_shared<db::Connection>();
+    db::Connection::dropSharedHandle();
+    ASSERT_TRUE(
+        execIn(path(kDatabaseFileName),
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+               "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Art, Bemerkung) "
+               "SELECT 1, datetime('2010-01-01 08:00:00', '+' || i || ' hours'), "
+               "datetime('2010-01-01 08:30:00', '+' || i || ' hours'), 15000 + i, 15001 + i, 4, "
+               "'Fahrt ' || i || ' bei O''Neill' FROM n;"
+               "UPDATE T_vemo SET km_an = km_an + 0.5 WHERE ID = 2;"
+               "DROP TABLE T_Journal; PRAGMA user_version = 0;",
+               QStringLiteral("Lemk"), kAdded));
+    gConnection = std::make_shared<db::Connection>();
+    gConnection->open(DatabasePath(), DatabasePassword(gWorkDir));
+
+    std::vector<std::pair<qint64, qint64>> started;
+    ASSERT_TRUE(
+        StartJournal(*gConnection, [&](qint64 d, qint64 t) { started.emplace_back(d, t); }));
+    const qint64 entries = kAdded + 1; // and the sample vehicle's opening entry
+    ASSERT_GT(started.size(), 2u);
+    EXPECT_EQ(started.back(), std::make_pair(entries + 1, entries + 1));
+    // Each record holds the text the engine's quote() gives, a fraction included.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Journal j JOIN T_vemo r ON r.ID = "
+                                    "j.Zeile WHERE j.Tabelle = ? AND j.Inhalt = %1")
+                         .arg(db::journal::contentExpression(db::journal::kEntries)),
+                     {db::journal::kEntries}),
+              entries);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='IX_Journal_Hash'"), 1)
+        << "the hashes are found by their index again";
+    TDataBase(clock).UpdateInspection(1, 30000, "01.06.2026");
+
+    std::vector<std::pair<qint64, qint64>> checked;
+    db::journal::CheckResult result = db::journal::checkJournal(
+        *gConnection, [&](qint64 d, qint64 t) { checked.emplace_back(d, t); });
+    EXPECT_TRUE(result.unchanged()) << texts(result);
+    EXPECT_EQ(result.entries, entries);
+    EXPECT_EQ(result.records, entries + 2);
+    ASSERT_GT(checked.size(), 2u);
+    for (std::size_t i = 1; i < checked.size(); ++i) {
+        EXPECT_LE(checked[i - 1].first, checked[i].first);
+        EXPECT_EQ(checked[i].second, checked.back().second);
+    }
+    EXPECT_EQ(checked.back().first, checked.back().second);
+    EXPECT_EQ(db::journal::checkState(*gConnection, QString::fromLatin1(result.head.left(16))),
+              db::journal::StateCheck::Contained);
+
+    const qint64 last = scalar("SELECT MAX(ID) FROM T_vemo").toLongLong();
+    behindTheProgram("UPDATE T_vemo SET Bemerkung=? WHERE ID=?", {"Fahrt 20000 ", last});
+    behindTheProgram("DELETE FROM T_vemo WHERE ID=?", {last - kAdded / 2});
+    // The vehicle as it was before its last record.
+    behindTheProgram("UPDATE T_KFZ SET InspKM=? WHERE ID=?", {0, 1});
+    result = check();
+    ASSERT_EQ(result.findings.size(), 3u) << texts(result);
+    const std::tuple<Kind, QString, qint64> expected[] = {
+        {Kind::Changed, db::journal::kVehicles, 1},
+        {Kind::Deleted, db::journal::kEntries, last - kAdded / 2},
+        {Kind::Changed, db::journal::kEntries, last}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(result.findings[i].kind, std::get<0>(expected[i])) << texts(result);
+        EXPECT_EQ(result.findings[i].table, std::get<1>(expected[i]));
+        EXPECT_EQ(result.findings[i].row, std::get<2>(expected[i]));
+    }
+    EXPECT_EQ(result.findings[1].date, "22.02.2011") << "the deleted entry's date, from its record";
+}
+
 // A logbook with one write of each kind the program makes.
 class JournalTest : public JournalBase {
 protected:
@@ -334,6 +427,18 @@ TEST_F(JournalTest, TheJournalRefusesToBeRewrittenAndARewriteBreaksTheChain) {
     ASSERT_EQ(result.findings.size(), 1u);
     EXPECT_EQ(result.findings[0].kind, Kind::ChainBroken);
     EXPECT_EQ(result.findings[0].row, 3);
+}
+
+TEST_F(JournalTest, AValueOfAnotherKindIsComparedAsTheEngineWritesIt) {
+    behindTheProgram("UPDATE T_vemo SET km_an=km_an+0.5 WHERE ID=?", {entryId});
+    const db::journal::CheckResult changed = check();
+    ASSERT_EQ(changed.findings.size(), 1u) << texts(changed);
+    EXPECT_EQ(changed.findings[0].kind, Kind::Changed);
+    EXPECT_EQ(changed.findings[0].row, entryId);
+
+    // Recorded as it is now, the fraction verifies.
+    db::journal::appendRow(*gConnection, db::journal::kTripSaved, db::journal::kEntries, entryId);
+    EXPECT_TRUE(check().unchanged()) << texts(check());
 }
 
 TEST_F(JournalTest, ARecordThatCannotBeWrittenFailsTheWholeWrite) {
