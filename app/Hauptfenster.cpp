@@ -474,13 +474,19 @@ void THauptform::FormActivate() {
     Reload();
     const int index = CbKFZ->currentIndex();
     gCurrentVehicleID = index >= 0 && index < gVehicleIDs.size() ? gVehicleIDs[index] : 0;
-    if (!m_journalChecked) {
-        m_journalChecked = true;
+    if (m_journalCheckedFor != DatabasePath()) {
+        m_journalCheckedFor = DatabasePath();
+        m_journalCheckDue = true;
         QTimer::singleShot(0, this, guard(this, &THauptform::warnIfJournalChanged));
     }
 }
 
 void THauptform::warnIfJournalChanged() {
+    // A logbook opened before the check of the one before it ran has its
+    // own check queued: one check, of the logbook open now, covers both.
+    if (!m_journalCheckDue)
+        return;
+    m_journalCheckDue = false;
     if (!gDatabasePresent || !gConnection->isOpen())
         return;
     // A reload replaces gConnection; the check keeps the one it began on.

@@ -138,7 +138,10 @@ private:
     bool m_leftForSeamDialog = false; // last deactivation went to a message box or chooser
     bool m_ending = false;
     bool m_positionStoredForEnd = false; // "Travio beenden" has stored it (or shown why not)
-    bool m_journalChecked = false;       // this start's check has run or is on its way
+    // The logbook whose check has run or is on its way: each logbook opened
+    // while the program runs (the start's, one switched to) is checked once.
+    QString m_journalCheckedFor;
+    bool m_journalCheckDue = false;
     // A job on the journal is running: its progress window takes the
     // activation, which must neither store nor reload anything meanwhile.
     bool m_busyWithJournal = false;

@@ -386,6 +386,10 @@ bool Statement::isNull(int i) const {
 }
 
 Statement::ValueKind Statement::kind(int i) const {
+    // The server sends every value as text; a caller that needs the stored
+    // kind asks the engine for the value's own text form instead.
+    if (m_server)
+        return m_server->isNull(i) ? ValueKind::Null : ValueKind::Blob;
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return ValueKind::Integer;

@@ -4,6 +4,7 @@
 #include "admin/Datensicherung.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/Hauptfenster.h"
+#include "app/JournalStart.h"
 #include "app/Start.h"
 #include "app/global.h"
 #include "app/logbooks/LogbookChooser.h"
@@ -212,6 +213,32 @@ TEST_F(LogbookProgramTest, SwitchingClosesTheWindowsShowsTheOtherVehiclesAndFree
     EXPECT_FALSE(secondprocess::isLockedForOthers(path("travio.mdb")));
     EXPECT_TRUE(secondprocess::isLockedForOthers(sued.filePath("travio.mdb")));
     EXPECT_EQ(storedList().lastOpened(), 1);
+}
+
+// Each logbook opened while the program runs is checked once: one changed
+// behind the program is warned of when the user switches to it.
+TEST_F(LogbookProgramTest, ALogbookChangedBehindTheProgramIsWarnedOfWhenSwitchedTo) {
+    {
+        db::Connection suedConnection;
+        suedConnection.open(sued.filePath("travio.mdb"), DatabasePassword(sued.path()));
+        ASSERT_TRUE(StartJournal(suedConnection));
+    }
+    db::Connection::dropSharedHandle();
+    ASSERT_TRUE(execIn(sued.filePath("travio.mdb"), "UPDATE T_KFZ SET KZuFzg='S-UE 2, Südwagen'"));
+
+    ProgramStart program(dialogs, clock, drives);
+    startInNord(program);
+    logbooks::LogbookWindow& window = openLogbookWindow(program);
+    selectRow(window, "Fuhrpark Süd");
+    const size_t before = dialogs.calls().size();
+    dialogs.expectMessage(QStringLiteral("„Extras“ / „Fahrtenbuch prüfen“"));
+    QTest::mouseClick(window.BtOeffnen, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.calls().size() > before; }));
+    QCoreApplication::processEvents(); // a second queued check would warn now
+    EXPECT_EQ(dialogs.calls().size(), before + 1);
+    EXPECT_EQ(dialogs.calls().back().icon, platform::Icon::Warning);
+    EXPECT_EQ(gConnection->query("SELECT KZuFzg FROM T_KFZ")["KZuFzg"].asString(),
+              "S-UE 2, Südwagen");
 }
 
 // Without a database the backup window offers a restore, and closing it ends
