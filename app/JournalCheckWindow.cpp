@@ -125,6 +125,12 @@ void JournalCheckWindow::BtSuchenClick() {
                                        "bis dorthin wurde außerhalb des Programms verändert.")
                             .arg(typed));
         break;
+    case db::journal::StateCheck::ChangedSince:
+        LStand->setText(QStringLiteral("Das Journal enthält den Stand %1, aber Einträge dieses "
+                                       "Stands wurden danach außerhalb des Programms geändert "
+                                       "oder gelöscht. Drücken Sie „Prüfen“, um sie zu sehen.")
+                            .arg(typed));
+        break;
     case db::journal::StateCheck::NotFound:
         LStand->setText(QStringLiteral("Einen Stand mit dem Kopfwert „%1“ enthält das "
                                        "Fahrtenbuch nicht. Geben Sie mindestens die 16 Zeichen "

@@ -20,6 +20,7 @@ constexpr qint64 kProgressStep = 8192;
 
 // A card import's raw trips, recorded as one digest over their rows.
 struct ImportBatch {
+    qint64 record = 0; // the card's journal record
     qint64 first = 0;
     qint64 last = 0;
     qint64 count = 0;
@@ -38,8 +39,12 @@ std::optional<ImportBatch> batchOf(qint64 first, QByteArrayView content) {
     const auto values = parseCanonical(content);
     if (!values || values->size() != 4)
         return std::nullopt;
-    return ImportBatch{first, (*values)[1].toLongLong(), (*values)[2].toLongLong(),
-                       (*values)[3].toString().toLatin1(), (*values)[0].toString()};
+    return ImportBatch{0,
+                       first,
+                       (*values)[1].toLongLong(),
+                       (*values)[2].toLongLong(),
+                       (*values)[3].toString().toLatin1(),
+                       (*values)[0].toString()};
 }
 
 // Advances the caller's progress over the whole check: the journal's
@@ -165,8 +170,10 @@ ChainWalk walkChain(Connection& connection, qint64 upTo, Steps* steps, RowRecord
             walk.breaks.push_back(id);
         if (action == importedUtf8) {
             if (table == rawTripsUtf8)
-                if (const auto batch = batchOf(row, content))
+                if (auto batch = batchOf(row, content)) {
+                    batch->record = id;
                     walk.batches.push_back(*batch);
+                }
         } else if (rowRecords) {
             rowRecords->add(table, id, row, content);
         }
@@ -226,7 +233,7 @@ private:
     }
     void addDeleted(const TableFacts& facts, const RowRecord& record);
     void add(Finding::Kind kind, const TableFacts& facts, qint64 row, const QVariant& date,
-             const QVariant& vehicle);
+             const QVariant& vehicle, qint64 record = 0);
 
     Connection& m_connection;
     CheckResult& m_result;
@@ -262,8 +269,9 @@ QString findingText(Finding::Kind kind, const QString& table, const QString& dat
 }
 
 void Checker::add(Finding::Kind kind, const TableFacts& facts, qint64 row, const QVariant& date,
-                  const QVariant& vehicle) {
+                  const QVariant& vehicle, qint64 record) {
     Finding finding;
+    finding.record = record;
     finding.kind = kind;
     finding.table = facts.table;
     finding.row = row;
@@ -273,12 +281,13 @@ void Checker::add(Finding::Kind kind, const TableFacts& facts, qint64 row, const
     m_result.findings.push_back(std::move(finding));
 }
 
-// batches sorted by their first row; they never overlap.
-bool inBatch(const std::vector<ImportBatch>& batches, qint64 row) {
+// batches sorted by their first row; they never overlap. Null when no
+// card's import holds the row.
+const ImportBatch* batchHolding(const std::vector<ImportBatch>& batches, qint64 row) {
     const auto after = std::upper_bound(
         batches.begin(), batches.end(), row,
         [](qint64 value, const ImportBatch& batch) { return value < batch.first; });
-    return after != batches.begin() && row <= std::prev(after)->last;
+    return after != batches.begin() && row <= std::prev(after)->last ? &*std::prev(after) : nullptr;
 }
 
 // Walks the rows and their last records side by side: a row whose stored
@@ -307,11 +316,13 @@ void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch
         const bool haveRecord = record != records.end();
         const qint64 row = haveRow ? rows.int64(0) : 0;
         if (haveRow && (!haveRecord || row < record->row)) {
-            if (!rawTrips || !inBatch(batches, row))
+            const ImportBatch* batch = rawTrips ? batchHolding(batches, row) : nullptr;
+            if (!batch)
                 add(Finding::Kind::WithoutRecord, facts, row, rows.value(date),
                     rows.value(vehicle));
             else if (rows.int64(processed) != 0)
-                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle));
+                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle),
+                    batch->record);
             ++m_rows;
             steps.advance();
             haveRow = rows.step();
@@ -321,7 +332,8 @@ void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch
             ++record;
         } else {
             if (m_hasher.digest(text.of(rows, 1, row)) != record->digest)
-                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle));
+                add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle),
+                    record->id);
             ++m_rows;
             steps.advance();
             haveRow = rows.step();
@@ -340,7 +352,8 @@ void Checker::addDeleted(const TableFacts& facts, const RowRecord& record) {
     const auto at = [&values](int i) {
         return i >= 0 && std::size_t(i) < values.size() ? values[std::size_t(i)] : QVariant();
     };
-    add(Finding::Kind::Deleted, facts, row, at(facts.dateColumn), at(facts.vehicleColumn));
+    add(Finding::Kind::Deleted, facts, row, at(facts.dateColumn), at(facts.vehicleColumn),
+        record.id);
     if (facts.table == kRawTrips)
         m_deletedRawTrips.insert(row);
 }
@@ -364,6 +377,7 @@ void Checker::checkBatch(const ImportBatch& batch) {
                 finding.kind = Finding::Kind::Deleted;
                 finding.table = kRawTrips;
                 finding.row = expected;
+                finding.record = batch.record;
                 finding.text = QStringLiteral("Die Rohfahrt Nr. %1 der Speicherkarte „%2“ wurde "
                                               "außerhalb des Programms gelöscht.")
                                    .arg(expected)
@@ -388,6 +402,7 @@ void Checker::checkBatch(const ImportBatch& batch) {
         finding.kind = Finding::Kind::Changed;
         finding.table = kRawTrips;
         finding.row = batch.first;
+        finding.record = batch.record;
         finding.date = displayDate(firstDate);
         finding.vehicle = firstVehicle.toString();
         finding.text = QStringLiteral("Eine Rohfahrt der Speicherkarte „%1“ (eingelesen ab der "
@@ -430,6 +445,10 @@ CheckResult checkJournal(Connection& connection, const CheckProgress& progress) 
     return result;
 }
 
+bool chainVerifies(Connection& connection, qint64 upTo) {
+    return walkChain(connection, upTo, nullptr, nullptr).breaks.empty();
+}
+
 StateCheck checkState(Connection& connection, const QString& typedHash) {
     const QString prefix = typedHash.trimmed().toLower();
     static const QRegularExpression kHex(QStringLiteral("^[0-9a-f]{16,64}$"));
@@ -442,8 +461,14 @@ StateCheck checkState(Connection& connection, const QString& typedHash) {
     if (!record.step())
         return StateCheck::NotFound;
     const qint64 id = record.int64(0);
-    return walkChain(connection, id, nullptr, nullptr).breaks.empty() ? StateCheck::Contained
-                                                                      : StateCheck::Broken;
+    if (!chainVerifies(connection, id))
+        return StateCheck::Broken;
+    const CheckResult now = checkJournal(connection);
+    const bool changedSince =
+        std::any_of(now.findings.begin(), now.findings.end(), [id](const Finding& finding) {
+            return finding.record > 0 && finding.record <= id;
+        });
+    return changedSince ? StateCheck::ChangedSince : StateCheck::Contained;
 }
 
 } // namespace db::journal

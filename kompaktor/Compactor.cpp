@@ -67,9 +67,9 @@ void verifyJournalOfCopy(const JournalState& original, const QString& copy,
     if (copied.version != original.version || copied.head.id != original.head.id ||
         copied.head.hash != original.head.hash)
         throw JournalNotVerified(kCopyDiffers);
-    if (original.head.id > 0 &&
-        db::journal::checkState(compacted, QString::fromLatin1(original.head.hash)) !=
-            db::journal::StateCheck::Contained)
+    // Rows changed behind the program are the check window's business: such
+    // a file may still be compacted, its findings stay as they are.
+    if (original.head.id > 0 && !db::journal::chainVerifies(compacted, original.head.id))
         throw JournalNotVerified(kChainBroken);
 }
 

@@ -48,11 +48,14 @@ TEST_F(JournalCheckWindowTest, ShowsAnUnchangedLogbookThenEachChangeAndFindsAPri
               "Die Fahrt vom 01.01.2004 (P-TR 000, Musterfahrzeug) wurde außerhalb des "
               "Programms geändert.");
 
-    // The journal itself is intact: the state of an earlier printout is there.
+    // The journal itself is intact, but an entry of the printed state was
+    // changed since: the logbook no longer holds that state unchanged.
     testsupport::typeKeys(check->EKopfwert, QString::fromLatin1(head.left(16)));
     QTest::mouseClick(check->BtSuchen, Qt::LeftButton);
-    EXPECT_EQ(check->LStand->text(), "Das Fahrtenbuch enthält den Stand " +
-                                         QString::fromLatin1(head.left(16)) + " unverändert.");
+    EXPECT_EQ(check->LStand->text(),
+              "Das Journal enthält den Stand " + QString::fromLatin1(head.left(16)) +
+                  ", aber Einträge dieses Stands wurden danach außerhalb des Programms "
+                  "geändert oder gelöscht. Drücken Sie „Prüfen“, um sie zu sehen.");
     check->EKopfwert->clear();
     testsupport::typeKeys(check->EKopfwert, "ffffffffffffffff");
     QTest::mouseClick(check->BtSuchen, Qt::LeftButton);

@@ -480,4 +480,24 @@ TEST_F(JournalTest, AHeadHashTypedFromAnOlderPrintoutIsFound) {
     EXPECT_EQ(db::journal::checkState(*gConnection, typed), db::journal::StateCheck::Broken);
 }
 
+// A printout's state is no longer held unchanged once a row as recorded up
+// to it is changed or deleted behind the program; a row the program
+// recorded only after the printout does not touch that state.
+TEST_F(JournalTest, AStateIsNoLongerContainedOnceARowOfItIsChangedBehindTheProgram) {
+    const qint64 lateId = scalar("SELECT MAX(ID) FROM T_vemo").toLongLong();
+    const QString early = QString::fromLatin1(check().head.left(16));
+    db::journal::appendRow(*gConnection, db::journal::kTripSaved, db::journal::kEntries, lateId);
+    const QString late = QString::fromLatin1(check().head.left(16));
+
+    behindTheProgram("UPDATE T_vemo SET km_an = km_an + 1 WHERE ID=?", {lateId});
+    // Recorded again after the early state: the early state is untouched.
+    EXPECT_EQ(db::journal::checkState(*gConnection, early), db::journal::StateCheck::Contained);
+    EXPECT_EQ(db::journal::checkState(*gConnection, late), db::journal::StateCheck::ChangedSince);
+
+    const qint64 earlyId = scalar("SELECT MIN(ID) FROM T_vemo").toLongLong();
+    ASSERT_NE(earlyId, lateId);
+    behindTheProgram("DELETE FROM T_vemo WHERE ID=?", {earlyId});
+    EXPECT_EQ(db::journal::checkState(*gConnection, early), db::journal::StateCheck::ChangedSince);
+}
+
 } // namespace
