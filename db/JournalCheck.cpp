@@ -1,6 +1,7 @@
 #include "JournalCheck.h"
 
 #include "Journal.h"
+#include "KeyedDigest.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -76,30 +77,15 @@ private:
     qint64 m_done = 0;
 };
 
-using ContentDigest = std::array<char, 32>;
+// Row texts are compared by a keyed digest: the chain has already proved
+// each record's content with SHA-256.
+using ContentDigest = KeyedDigest;
 
-// The last record of a row of a checked table, as the walk along the chain
-// saw it: the SHA-256 of its content, so that the rows are compared in one
-// pass over each table, without reading the journal a second time.
 struct RowRecord {
     qint64 row = 0;
     qint64 id = 0;
     ContentDigest digest{};
     bool empty = false; // recorded when its row was gone
-};
-
-class ContentHasher {
-public:
-    ContentDigest digest(QByteArrayView content) {
-        m_hash.reset();
-        m_hash.addData(content);
-        ContentDigest digest;
-        std::memcpy(digest.data(), m_hash.resultView().data(), digest.size());
-        return digest;
-    }
-
-private:
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
 };
 
 // The records of the rows of the checked tables (all but a card's import
@@ -109,8 +95,7 @@ public:
     void add(QByteArrayView table, qint64 id, qint64 row, QByteArrayView content) {
         for (Table& t : m_tables)
             if (t.name == table) {
-                t.records.push_back(
-                    RowRecord{row, id, m_hasher.digest(content), content.isEmpty()});
+                t.records.push_back(RowRecord{row, id, keyedDigest(content), content.isEmpty()});
                 return;
             }
     }
@@ -141,7 +126,6 @@ private:
     };
     Table m_tables[3] = {
         {kVehicles.toUtf8(), {}}, {kEntries.toUtf8(), {}}, {kRawTrips.toUtf8(), {}}};
-    ContentHasher m_hasher;
 };
 
 // Recomputes every record's hash up to the record `upTo` and checks that
@@ -240,7 +224,6 @@ private:
     QHash<qint64, QString> m_vehicleNames;
     QSet<qint64> m_deletedRawTrips;
     qint64 m_rows = 0;
-    ContentHasher m_hasher;
 };
 
 QString findingText(Finding::Kind kind, const QString& table, const QString& date,
@@ -331,7 +314,7 @@ void Checker::compareRows(const TableFacts& facts, const std::vector<ImportBatch
                 addDeleted(facts, *record);
             ++record;
         } else {
-            if (m_hasher.digest(text.of(rows, 1, row)) != record->digest)
+            if (keyedDigest(text.of(rows, 1, row)) != record->digest)
                 add(Finding::Kind::Changed, facts, row, rows.value(date), rows.value(vehicle),
                     record->id);
             ++m_rows;
