@@ -197,6 +197,9 @@ QDateTime recordingTime() {
 }
 
 bool hasJournal(Connection& connection) {
+    // A server logbook is set up with its journal.
+    if (connection.isServer())
+        return true;
     Statement version(connection, QStringLiteral("PRAGMA user_version"));
     return version.step() && version.int64(0) >= 1;
 }

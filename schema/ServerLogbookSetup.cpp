@@ -30,6 +30,8 @@ void setUpServerLogbook(db::Connection& connection) {
         run(statement);
     for (const char* statement : kServerJournal)
         run(statement);
+    for (const char* statement : kServerQuote)
+        run(statement);
     run(kServerLastInsertId);
     for (const char* statement : kFixedRows)
         run(statement);

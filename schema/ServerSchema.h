@@ -206,6 +206,23 @@ $$)",
     "gelöscht werden.')",
 };
 
+// The file engine's quote(), which the journal's row texts are made of:
+// NULL, an integer's digits, a text in single quotes with quotes doubled. A
+// date-time is quoted as the ISO text the file stores, so that a row reads
+// the same on both engines and a backup's journal verifies on either.
+inline constexpr const char* kServerQuote[] = {
+    "CREATE FUNCTION quote(v text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+    "$$SELECT CASE WHEN v IS NULL THEN 'NULL' ELSE '''' || replace(v, '''', '''''') || '''' "
+    "END$$",
+    "CREATE FUNCTION quote(v bigint) RETURNS text LANGUAGE sql IMMUTABLE AS "
+    "$$SELECT COALESCE(v::text, 'NULL')$$",
+    "CREATE FUNCTION quote(v integer) RETURNS text LANGUAGE sql IMMUTABLE AS "
+    "$$SELECT COALESCE(v::text, 'NULL')$$",
+    "CREATE FUNCTION quote(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE AS "
+    "$$SELECT CASE WHEN v IS NULL THEN 'NULL' "
+    "ELSE '''' || to_char(v, 'YYYY-MM-DD HH24:MI:SS') || '''' END$$",
+};
+
 // What the file's engine answers after the last insert, with 0 before the
 // session's first one instead of an error that would spoil a transaction.
 inline constexpr char kServerLastInsertId[] =

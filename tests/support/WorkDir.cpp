@@ -2,6 +2,7 @@
 
 #include "app/ErrorReporter.h"
 #include "app/global.h"
+#include "schema/ServerLogbookSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,17 @@ void WorkDirTest::SetUp() {
     gDatabasePresent = true;
     // What a guarded handler reports reaches the scripted dialogs.
     ErrorReporter::setDialogs(&dialogs);
+    if (qgetenv("TRAVIO_TEST_ENGINE") == "server") {
+        const std::optional<db::ServerLogbook> logbook = testServer();
+        ASSERT_TRUE(logbook.has_value()) << missingTestServerNote().toStdString();
+        server.emplace(*logbook);
+        auto connection = std::make_shared<db::Connection>();
+        connection->open(server->logbook());
+        schema::setUpServerLogbook(*connection);
+        gWaitingCountKept = true;
+        gConnection = std::move(connection);
+        return;
+    }
     OpenDatabase();
 }
 

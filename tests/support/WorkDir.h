@@ -3,6 +3,7 @@
 #include "db/Params.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ServerTestDatabase.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -31,6 +32,8 @@ protected:
     int idOfName(const QString& table, const QString& name);
 
     QTemporaryDir testDir;
+    // Set when the test's logbook lives on the test server (TRAVIO_TEST_ENGINE=server).
+    std::optional<ServerTestDatabase> server;
     platform::ScriptedDialogs dialogs;
     platform::FakeClock clock;
 
