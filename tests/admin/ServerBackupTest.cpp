@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -178,6 +179,38 @@ TEST_F(ServerBackupTest, AutomaticBackupOfAServerLogbookIsMadeAsWell) {
     const QString saved = QDir(backupDir.path()).filePath("20240603_090000_auto.sav");
     EXPECT_EQ(countIn(saved, "SELECT count(*) FROM T_Journal"),
               scalar("SELECT COUNT(*) FROM T_Journal").toLongLong());
+}
+
+// What another clerk commits while the backup runs (here: after the first
+// table was read) is wholly outside it.
+TEST_F(ServerBackupTest, BackupHoldsOneStateWhileAnotherClerkWrites) {
+    fillLogbook();
+    db::Connection::dropSharedHandle(); // a session of the clerk's own
+    db::Connection clerk;
+    clerk.open(server->logbook());
+    db::Connection::dropSharedHandle();
+    const qint64 records = scalar("SELECT COUNT(*) FROM T_Journal").toLongLong();
+    bool wrote = false;
+    backup::Progress progress;
+    progress.copied = [&](qint64, qint64) {
+        if (std::exchange(wrote, true))
+            return;
+        db::Transaction transaction(clerk);
+        clerk.exec("INSERT INTO T_KFZ (KZuFzg, AnfKM) VALUES ('K-LM 5, Neu', 0)");
+        db::journal::appendRow(clerk, db::journal::kVehicleCreated, db::journal::kVehicles,
+                               clerk.lastInsertId());
+        transaction.commit();
+    };
+    const QString saved = QDir(backupDir.path()).filePath("sicherung.sav");
+    backup::makeBackup(*gConnection, kPassword, saved, progress);
+    ASSERT_TRUE(wrote);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Journal").toLongLong(), records + 1);
+
+    db::Connection file;
+    file.open(saved, kPassword, db::Connection::Access::Shared);
+    EXPECT_EQ(rowsOf(file, "T_Journal").size(), records);
+    const db::journal::CheckResult check = db::journal::checkJournal(file);
+    EXPECT_TRUE(check.unchanged()) << check.findings.front().text.toStdString();
 }
 
 // Restored onto a freshly set up server logbook and onto one that holds
