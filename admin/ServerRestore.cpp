@@ -55,14 +55,16 @@ public:
         if (const auto fault =
                 db::checkDatabaseFile(copy, password, schemaProbes(), progress.checking))
             throw BackupError(notUsable(source, *fault));
+        bool chainVerifies = false;
         try {
             m_connection.open(copy, password, db::Connection::Access::Shared);
             UpdateSchema(m_connection);
+            const db::journal::Head head = db::journal::readHead(m_connection);
+            chainVerifies = head.id == 0 || db::journal::chainVerifies(m_connection, head.id);
         } catch (const db::DbError& error) {
             throw BackupError(notUsable(source, error.message()));
         }
-        const db::journal::Head head = db::journal::readHead(m_connection);
-        if (head.id > 0 && !db::journal::chainVerifies(m_connection, head.id))
+        if (!chainVerifies)
             throw BackupError(notUsable(
                 source, QStringLiteral("Das Journal der Sicherung ist nicht unversehrt: Sie "
                                        "enthält nicht mehr, was das Programm gesichert hat. "

@@ -251,6 +251,24 @@ TEST_F(ServerBackupTest, RestoreOntoAServerLogbookReplacesAllItsRows) {
     gConnection = withOtherRows;
 }
 
+// A backup of a version without the journal gets one on the way, so that
+// the server logbook verifies after the restore.
+TEST_F(ServerBackupTest, BackupWithoutJournalIsRestoredWithOne) {
+    fillLogbook();
+    const QString saved = QDir(backupDir.path()).filePath("alt.sav");
+    backup::makeBackup(*gConnection, kPassword, saved);
+    ASSERT_TRUE(execIn(saved, "DROP TABLE T_Journal; PRAGMA user_version = 0;"));
+    const QStringList vehicles = rowsOf(*gConnection, "T_KFZ");
+
+    restoreThroughWindow(saved, kRestoreDone);
+    EXPECT_EQ(rowsOf(*gConnection, "T_KFZ"), vehicles);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Journal WHERE Vorgang = ? AND Tabelle = 'T_KFZ'",
+                     {db::journal::kTakenOver})
+                  .toLongLong(),
+              vehicles.size());
+    EXPECT_TRUE(db::journal::checkJournal(*gConnection).unchanged());
+}
+
 // Refused before or in the middle of replacing the rows: the server logbook
 // keeps every row, and its journal still refuses to be emptied.
 TEST_F(ServerBackupTest, FailingRestoreLeavesTheServerLogbookAsItWas) {
