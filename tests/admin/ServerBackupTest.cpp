@@ -3,6 +3,7 @@
 #include "admin/BackupCopy.h"
 #include "admin/Datensicherung.h"
 #include "admin/LogbookTables.h"
+#include "admin/ServerRestore.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
 #include "db/Journal.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -249,6 +252,49 @@ TEST_F(ServerBackupTest, RestoreOntoAServerLogbookReplacesAllItsRows) {
         EXPECT_TRUE(db::journal::checkJournal(*gConnection).unchanged());
     }
     gConnection = withOtherRows;
+}
+
+// A restore while another clerk's save is still open waits for it and then
+// replaces the logbook whole: the clerk's vehicle goes with the old rows, and
+// no record of it is left in the journal.
+TEST_F(ServerBackupTest, RestoreWaitsForAnotherClerksSaveAndLeavesNoMix) {
+    fillLogbook();
+    const QString saved = QDir(backupDir.path()).filePath("sicherung.sav");
+    backup::makeBackup(*gConnection, kPassword, saved);
+    const std::map<QString, QStringList> backedUp = logbookRows(*gConnection);
+    db::Connection::dropSharedHandle(); // a session of the clerk's own
+    db::Connection clerk;
+    clerk.open(server->logbook());
+    db::Connection::dropSharedHandle();
+
+    auto save = std::make_unique<db::Transaction>(clerk);
+    clerk.exec("INSERT INTO T_KFZ (KZuFzg, AnfKM) VALUES ('K-LM 5, Neu', 0)");
+    db::journal::appendRow(clerk, db::journal::kVehicleCreated, db::journal::kVehicles,
+                           clerk.lastInsertId());
+    std::optional<QString> failure;
+    std::thread restore([&] {
+        try {
+            backup::restoreServerLogbook(saved, *gConnection, kPassword);
+        } catch (const backup::BackupError& error) {
+            failure = error.message();
+        }
+    });
+    // The restore holds off until the save is over.
+    const bool waiting = QTest::qWaitFor([&] {
+        db::Statement blocked(clerk, "SELECT COUNT(*) FROM pg_locks WHERE NOT granted");
+        return blocked.step() && blocked.int64(0) > 0;
+    });
+    save->commit();
+    save.reset();
+    restore.join();
+    ASSERT_TRUE(waiting);
+    ASSERT_FALSE(failure.has_value()) << failure->toStdString();
+
+    std::map<QString, QStringList> restored = logbookRows(*gConnection);
+    ASSERT_FALSE(restored["T_Journal"].isEmpty());
+    restored["T_Journal"].removeLast(); // the restore's record
+    EXPECT_EQ(restored, backedUp);
+    EXPECT_TRUE(db::journal::checkJournal(*gConnection).unchanged());
 }
 
 // A backup of a version without the journal gets one on the way, so that
