@@ -186,8 +186,12 @@ void replaceRows(db::Connection& file, db::Connection& server, const QString& ba
 
 void restoreServerLogbook(const QString& source, db::Connection& server, const QString& password,
                           const Progress& progress) {
-    if (!ownsLogbook(server))
-        throw BackupError(kNotOwner);
+    try {
+        if (!ownsLogbook(server))
+            throw BackupError(kNotOwner);
+    } catch (const db::DbError& error) {
+        throw BackupError(error.message());
+    }
     BackupFile backup(source, password, progress);
     if (progress.checking)
         progress.checking();
