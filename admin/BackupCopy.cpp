@@ -2,6 +2,8 @@
 
 #include "BackupFiles.h"
 #include "BackupLeftovers.h"
+#include "ServerBackupCopy.h"
+#include "db/CipherPages.h"
 #include "db/Connection.h"
 #include "db/FileCheck.h"
 #include "db/OnlineBackup.h"
@@ -80,16 +82,24 @@ QString partFile(const QString& target) {
     return target + QStringLiteral(".part");
 }
 
-void makeBackup(db::Connection& connection, const QString& password, const QString& target,
-                const Progress& progress) {
+db::journal::Head makeBackup(db::Connection& connection, const QString& password,
+                             const QString& target, const Progress& progress) {
     const QString dir = QFileInfo(target).absolutePath();
     requireWritableDirectory(dir, QStringLiteral("für die Datensicherung"));
     removeLeftoverBackups(dir);
     const QString part = partFile(target);
-    int pageSize = 0;
+    int pageSize = db::kPageSize;
+    db::journal::Head head;
     try {
         run([&] {
             platform::removeIfPresent(part);
+            if (connection.isServer()) {
+                head = copyServerLogbookTo(connection, part, password, progress.copied);
+                return;
+            }
+            // The program holds its file alone: the head read now is the copy's.
+            if (db::journal::hasJournal(connection))
+                head = db::journal::readHead(connection);
             pageSize = db::copyDatabaseTo(connection, part, password, progress.copied);
         });
     } catch (...) {
@@ -108,6 +118,7 @@ void makeBackup(db::Connection& connection, const QString& password, const QStri
         removeQuietly(part);
         throw;
     }
+    return head;
 }
 
 void restoreDatabase(const QString& source, const QString& database, const QString& password,

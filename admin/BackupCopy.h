@@ -5,9 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace db {
-class Connection;
-}
+#include "db/Journal.h"
 
 // Making and restoring checked backups of the database file.
 namespace backup {
@@ -44,8 +42,10 @@ QString partFile(const QString& target);
 // go first. Throws BackupError, also before anything is written when the
 // directory is missing or cannot be written to; target is then as it was
 // before.
-void makeBackup(db::Connection& connection, const QString& password, const QString& target,
-                const Progress& progress = {});
+// A logbook on a server is copied into a file of the same kind
+// (ServerBackupCopy.h). Returns the journal head the backup holds.
+db::journal::Head makeBackup(db::Connection& connection, const QString& password,
+                             const QString& target, const Progress& progress = {});
 
 // What a restore does with the database's connection around the replacement.
 struct ConnectionHooks {

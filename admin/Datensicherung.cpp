@@ -4,6 +4,7 @@
 #include "BackupFiles.h"
 #include "BackupProgress.h"
 #include "BackupSetting.h"
+#include "ServerRestore.h"
 #include "app/ErrorReporter.h"
 #include "app/ReadableWhenDisabled.h"
 #include "app/global.h"
@@ -30,9 +31,7 @@ const QString kFilter = QStringLiteral("Travio Sicherung (*.sav)");
 // The journal's state a backup holds, for the user to write down: typed
 // into "Fahrtenbuch prüfen" later, it shows whether the logbook still
 // contains that state unchanged. Empty for a logbook without records.
-QString journalNote(db::Connection& connection) {
-    // The program's database got its journal when it was opened.
-    const db::journal::Head head = db::journal::readHead(connection);
+QString journalNote(const db::journal::Head& head) {
     if (head.id == 0)
         return {};
     // Records are numbered from 1 and never deleted.
@@ -145,11 +144,11 @@ void TF_Datensicherung::BtSicherungClick() {
         m_dialogs.message(kCopyFailed, platform::Icon::Error);
         return;
     }
-    // Read before the copy: the state the backup holds.
-    const QString journal = journalNote(*gConnection);
+    QString journal;
     try {
         BackupProgress progress(this, QStringLiteral("Die Datenbank wird gesichert …"));
-        backup::makeBackup(*gConnection, DatabasePassword(gWorkDir), target, progress.callbacks());
+        journal = journalNote(backup::makeBackup(*gConnection, DatabasePassword(gWorkDir), target,
+                                                 progress.callbacks()));
     } catch (const backup::BackupError& error) {
         m_dialogs.message(kCopyFailed + QStringLiteral("\n\n") + error.message(),
                           platform::Icon::Error);
@@ -170,6 +169,10 @@ void TF_Datensicherung::BtRueckSicherungClick() {
                                                   EDSVerz->text(), kFilter);
     if (source.isEmpty())
         return;
+    if (gDatabasePresent && gConnection->isServer()) {
+        restoreOntoServer(source);
+        return;
+    }
     const QString dir = gDatabasePresent ? gWorkDir : m_capturedDir;
     const QString database = QDir(dir).filePath(kDatabaseFileName);
     const bool replacing = QFileInfo::exists(database);
@@ -203,6 +206,30 @@ void TF_Datensicherung::BtRueckSicherungClick() {
     }
     if (gConnection && gConnection->isOpen())
         db::journal::recordRestore(*gConnection, QFileInfo(source).fileName());
+    m_dialogs.message(kRestoreDone, platform::Icon::Information);
+}
+
+// The rows of the logbook on the server are replaced; the connection stays.
+void TF_Datensicherung::restoreOntoServer(const QString& source) {
+    if (!m_dialogs.question(QStringLiteral("Alle Daten des Fahrtenbuchs auf dem Server werden "
+                                           "durch die Datensicherung „%1“ ersetzt. Möchten Sie "
+                                           "fortfahren?")
+                                .arg(QFileInfo(source).fileName()),
+                            QStringLiteral("Rücksicherung"), platform::Icon::Warning, true)) {
+        m_dialogs.message(kCopyFailed, platform::Icon::Error);
+        return;
+    }
+    try {
+        BackupProgress progress(this, QStringLiteral("Die Datensicherung wird zurückgesichert …"));
+        backup::restoreServerLogbook(source, *gConnection, DatabasePassword(gWorkDir),
+                                     progress.callbacks());
+    } catch (const backup::BackupError& error) {
+        m_dialogs.message(QStringLiteral("Die Rücksicherung wurde nicht ausgeführt.\n\n") +
+                              error.message() +
+                              QStringLiteral("\n\nDas Fahrtenbuch auf dem Server ist unverändert."),
+                          platform::Icon::Error);
+        return;
+    }
     m_dialogs.message(kRestoreDone, platform::Icon::Information);
 }
 

@@ -11,7 +11,8 @@ class Clock;
 class UserDialogs;
 } // namespace platform
 
-// Backup and restore of the database file. With a database the window backs
+// Backup and restore of the logbook: its database file, or its rows on a
+// server, which a backup file carries as well. With a database the window backs
 // it up into the chosen directory and restores it from a backup; without one
 // (nothing found at start) it only restores, into the current directory, and
 // closing it ends the program (the main window watches it).
@@ -45,6 +46,7 @@ protected:
 
 private:
     void buildControls();
+    void restoreOntoServer(const QString& source);
 
     platform::UserDialogs& m_dialogs;
     platform::Clock& m_clock;

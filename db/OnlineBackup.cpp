@@ -29,14 +29,9 @@ void check(sqlite3* db, int rc) {
 
 } // namespace
 
-int copyDatabaseTo(Connection& connection, const QString& target, const QString& password,
-                   const CopyProgress& progress) {
-    sqlite3* source = connection.raw();
-    if (!sqlite3_get_autocommit(source))
-        throw DbError(QStringLiteral("Die Datenbank wird gerade geschrieben."));
+sqlite3* createCopyFile(const QString& target, const QString& password, int pageSize) {
     if (QFileInfo::exists(target))
         throw DbError(QStringLiteral("Die Datei „%1“ ist bereits vorhanden.").arg(target));
-    const int pageSize = connection.pageSize();
     sqlite3* destination = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(target).constData(), &destination,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -44,14 +39,25 @@ int copyDatabaseTo(Connection& connection, const QString& target, const QString&
     check(destination, opened);
     const QByteArray key = password.toUtf8();
     check(destination, sqlite3_key(destination, key.constData(), int(key.size())));
-    // The copy is worthless until it has been checked and renamed: a
-    // rollback journal would only double the writes, and the caller flushes
-    // the finished file once.
     check(destination, setPageSize(destination, pageSize));
     check(destination, sqlite3_exec(destination,
                                     "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                                     "PRAGMA locking_mode = EXCLUSIVE",
                                     nullptr, nullptr, nullptr));
+    return owner.release();
+}
+
+int copyDatabaseTo(Connection& connection, const QString& target, const QString& password,
+                   const CopyProgress& progress) {
+    if (connection.isServer())
+        throw DbError(QStringLiteral("Ein Fahrtenbuch auf einem Server hat keine Datei zum "
+                                     "Kopieren."));
+    sqlite3* source = connection.raw();
+    if (!sqlite3_get_autocommit(source))
+        throw DbError(QStringLiteral("Die Datenbank wird gerade geschrieben."));
+    const int pageSize = connection.pageSize();
+    HandleOwner owner(createCopyFile(target, password, pageSize), &sqlite3_close_v2);
+    sqlite3* destination = owner.get();
     sqlite3_backup* run = sqlite3_backup_init(destination, "main", source, "main");
     if (!run)
         throw DbError(engineMessage(destination));

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+struct sqlite3;
+
 namespace db {
 
 class Connection;
@@ -19,5 +21,12 @@ using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 // when this throws DbError, and is not flushed to the disk.
 int copyDatabaseTo(Connection& connection, const QString& target, const QString& password,
                    const CopyProgress& progress = {});
+
+// A new file for a copy: keyed with password, written with pageSize
+// encrypted pages and without a rollback journal (the copy is worthless
+// until it has been checked and renamed, and the caller flushes it once).
+// The caller closes the handle. Throws DbError when target exists or the
+// file cannot be made.
+sqlite3* createCopyFile(const QString& target, const QString& password, int pageSize);
 
 } // namespace db

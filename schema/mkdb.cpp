@@ -1,12 +1,12 @@
-// Builds the delivered database: runs the schema script, then the index and
-// the kept counts of the waiting raw trips, the journal's table and the fixed
-// rows, into a new file protected with the given password.
+// Builds the delivered database: the file schema (the schema script, then
+// the index and the kept counts of the waiting raw trips and the journal's
+// table) and the fixed rows, into a new file protected with the given
+// password.
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "schema/FileSchema.h"
 #include "schema/FixedRows.h"
-#include "schema/Journal.h"
-#include "schema/WaitingRawTrips.h"
 
 #include <cstdio>
 #include <fstream>
@@ -23,12 +23,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkdb: cannot read %s\n", argv[1]);
         return 1;
     }
+    std::stringstream tables;
+    tables << in.rdbuf();
     std::stringstream script;
-    script << in.rdbuf() << ";\n" << schema::kWaitingRawTripIndex << ";\n";
-    for (const char* statement : schema::kWaitingCountSchema)
-        script << statement << ";\n";
-    for (const char* statement : schema::kJournalSchema)
-        script << statement << ";\n";
+    script << schema::fileSchemaScript(tables.str());
     for (const char* statement : schema::kFixedRows)
         script << statement << ";\n";
     std::remove(argv[2]);

@@ -1,5 +1,6 @@
 #include "admin/Datensicherung.h"
 
+#include "DatensicherungWindowTest.h"
 #include "ReadOnlyDirectory.h"
 #include "SecondProcess.h"
 #include "admin/BackupCopy.h"
@@ -34,18 +35,17 @@ int vehiclesIn(const QString& file) {
     return int(countIn(file, "SELECT count(*) FROM T_KFZ").value_or(-1));
 }
 
-class DatensicherungTest : public testsupport::WorkDirTest {
+class DatensicherungTest : public DatensicherungWindowTest {
 protected:
     void SetUp() override {
-        WorkDirTest::SetUp();
+        DatensicherungWindowTest::SetUp();
         ErrorReporter::setDialogs(&dialogs);
         ASSERT_TRUE(backupDir.isValid());
         storeDirectory(backupDir.path() + "/");
     }
     void TearDown() override {
-        window.reset();
         ErrorReporter::setDialogs(nullptr);
-        WorkDirTest::TearDown();
+        DatensicherungWindowTest::TearDown();
     }
 
     void storeDirectory(const QString& dir) {
@@ -57,13 +57,6 @@ protected:
     }
     int vehicles() { return rowCount("T_KFZ"); }
 
-    TF_Datensicherung& show() {
-        window = std::make_unique<TF_Datensicherung>(dialogs, clock);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return *window;
-    }
-    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     QString backupPath(const QString& name = kBackupName) const {
         return QDir(backupDir.path()).filePath(name);
     }
@@ -75,7 +68,6 @@ protected:
     }
 
     QTemporaryDir backupDir;
-    std::unique_ptr<TF_Datensicherung> window;
 };
 
 TEST_F(DatensicherungTest, BackupIsACheckedCopyOfTheOpenDatabaseNamedAfterItsTime) {
