@@ -2,6 +2,7 @@
 
 #include "DriverTimes.h"
 #include "db/Connection.h"
+#include "db/DateSql.h"
 #include "db/DateTimeText.h"
 
 #include <QHash>
@@ -11,9 +12,6 @@ namespace evaluation {
 
 namespace {
 
-// Wall-clock seconds straight from the stored text: no time zone takes part.
-const QString kDepartureSeconds = QStringLiteral("CAST(strftime('%s', AbDat) AS INTEGER)");
-const QString kArrivalSeconds = QStringLiteral("CAST(strftime('%s', AnDat) AS INTEGER)");
 const QString kRangeCondition =
     QStringLiteral("(:from IS NULL OR AbDat >= :from) AND (:to IS NULL OR AnDat <= :to)");
 
@@ -23,6 +21,15 @@ db::Params rangeParams(const DriverTimeRange& range) {
     };
     return db::Params::named(
         {{QStringLiteral(":from"), bound(range.from)}, {QStringLiteral(":to"), bound(range.to)}});
+}
+
+// Wall-clock seconds of departure and arrival: no time zone takes part.
+QString departureSeconds(const db::Connection& connection, const QString& table = {}) {
+    return db::datesql::wallClockSeconds(connection, table + QStringLiteral("AbDat"));
+}
+
+QString arrivalSeconds(const db::Connection& connection, const QString& table = {}) {
+    return db::datesql::wallClockSeconds(connection, table + QStringLiteral("AnDat"));
 }
 
 QString dayText(qint64 day) {
@@ -36,10 +43,11 @@ void allDriversTable(db::Connection& connection, const DriverTimeRange& range,
     // One pass over the range; each driver's entries are put in departure
     // order here, which is cheaper than having the engine sort the logbook.
     QHash<qint64, std::vector<TimedTrip>> trips;
-    db::Statement entries(connection,
-                          QStringLiteral("SELECT Fahrer, %1, %2, km_ab, km_an FROM T_vemo "
-                                         "WHERE Fahrer IS NOT NULL AND %3")
-                              .arg(kDepartureSeconds, kArrivalSeconds, kRangeCondition));
+    db::Statement entries(
+        connection,
+        QStringLiteral("SELECT Fahrer, %1, %2, km_ab, km_an FROM T_vemo "
+                       "WHERE Fahrer IS NOT NULL AND %3")
+            .arg(departureSeconds(connection), arrivalSeconds(connection), kRangeCondition));
     entries.bind(rangeParams(range));
     while (entries.step())
         trips[entries.value(0).toLongLong()].push_back(
@@ -65,7 +73,7 @@ void driverDaysTable(db::Connection& connection, int driverId, const DriverTimeR
         QStringLiteral("SELECT %2 / 86400 AS Tag, SUM(km_an - km_ab), SUM(%2 - %1), MIN(%1), "
                        "MAX(%2) FROM T_vemo WHERE Fahrer = :driver AND %3 "
                        "GROUP BY Tag ORDER BY Tag")
-            .arg(kDepartureSeconds, kArrivalSeconds, kRangeCondition));
+            .arg(departureSeconds(connection), arrivalSeconds(connection), kRangeCondition));
     db::Params params = rangeParams(range);
     params.set(QStringLiteral(":driver"), driverId);
     days.bind(params);
@@ -93,11 +101,15 @@ void driverDayTable(db::Connection& connection, int driverId, const QDate& day,
             "FROM T_vemo v JOIN T_KFZ k ON k.ID = v.KFZ JOIN T_Zweck p ON p.ID = v.Zweck "
             "JOIN T_ART a ON a.ID = v.Art JOIN T_Orte s ON s.ID = v.Start "
             "JOIN T_Orte z ON z.ID = v.Ziel "
-            "WHERE v.Fahrer = :driver AND substr(v.AnDat, 1, 10) = :day ORDER BY v.AbDat")
-            .arg(kDepartureSeconds, kArrivalSeconds));
-    entries.bind(
-        db::Params::named({{QStringLiteral(":driver"), driverId},
-                           {QStringLiteral(":day"), db::datetext::toStorage(day).left(10)}}));
+            "WHERE v.Fahrer = :driver AND v.AnDat >= :day AND v.AnDat < :nextDay ORDER BY v.AbDat")
+            .arg(departureSeconds(connection, QStringLiteral("v.")),
+                 arrivalSeconds(connection, QStringLiteral("v."))));
+    // A range of the day rather than its text, so that the index on arrival
+    // serves and a timestamp column compares as well as a text one.
+    entries.bind(db::Params::named(
+        {{QStringLiteral(":driver"), driverId},
+         {QStringLiteral(":day"), db::datetext::toStorage(day).left(10)},
+         {QStringLiteral(":nextDay"), db::datetext::toStorage(day.addDays(1)).left(10)}}));
     std::vector<DayTableTrip> trips;
     while (entries.step())
         trips.push_back({entries.value(0).toLongLong(), entries.value(1).toLongLong(),

@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "db/DateTimeText.h"
+#include "db/RowStream.h"
 
 namespace evaluation {
 
@@ -242,12 +243,11 @@ report::Band pageFooter(const ReportStamp& stamp) {
 
 std::vector<TripReportRow> readTripReportRows(db::Connection& connection, const QString& sql,
                                               const db::Params& params) {
-    db::Statement statement(connection, sql);
-    statement.bind(params);
-    const TripColumns columns(statement);
+    db::RowStream stream(connection, sql, params);
+    const TripColumns columns(stream.row());
     std::vector<TripReportRow> rows;
-    while (statement.step())
-        rows.push_back(columns.read(statement));
+    while (stream.step())
+        rows.push_back(columns.read(stream.row()));
     return rows;
 }
 
@@ -291,33 +291,32 @@ class QueryCursor : public TripRowCursor {
 public:
     explicit QueryCursor(const TripReportSource& query)
         : m_connection(query.connection), m_smallCache(*query.connection),
-          m_statement(*query.connection, query.sql) {
-        m_statement.bind(query.params);
-        m_columns = TripColumns(m_statement);
+          m_rows(*query.connection, query.sql, query.params, db::RowStream::Hold::AcrossCalls) {
+        m_columns = TripColumns(m_rows.row());
     }
     void seek(qint64 row) override {
         if (row < m_position || m_done) {
-            m_statement.reset();
+            m_rows.restart();
             m_position = 0;
             m_done = false;
         }
-        while (m_position < row && m_statement.step())
+        while (m_position < row && m_rows.step())
             ++m_position;
     }
     bool next(TripReportRow& row) override {
-        if (m_done || !m_statement.step()) {
+        if (m_done || !m_rows.step()) {
             m_done = true;
             return false;
         }
         ++m_position;
-        row = m_columns.read(m_statement);
+        row = m_columns.read(m_rows.row());
         return true;
     }
 
 private:
     std::shared_ptr<db::Connection> m_connection;
     db::SequentialRead m_smallCache;
-    db::Statement m_statement;
+    db::RowStream m_rows;
     TripColumns m_columns;
     qint64 m_position = 0;
     bool m_done = false;

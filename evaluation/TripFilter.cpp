@@ -104,7 +104,7 @@ TripQuery TripListQuery(const TripFilter& filter) {
 TripQuery TripEstimateQuery(const TripFilter& filter) {
     // Entries are never deleted, so the highest ID counts them without a scan.
     if (!filter.gFilterVehicle)
-        return {QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM T_VEMO"), {}};
+        return {QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM T_VEMO"), {}};
     return {QStringLiteral("SELECT COUNT(*) FROM T_VEMO WHERE KFZ = ?"), {*filter.gFilterVehicle}};
 }
 

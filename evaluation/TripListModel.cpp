@@ -3,6 +3,7 @@
 #include "LateEntry.h"
 
 #include "db/DateTimeText.h"
+#include "db/RowStream.h"
 
 #include <QBrush>
 #include <QColor>
@@ -191,10 +192,10 @@ void TripListModel::fill(db::Connection& connection, const TripFilter& filter,
         // paces the progress only, the rows grow as they are read.
 
         const TripQuery query = TripListQuery(filter);
-        db::Statement row(connection, query.sql);
-        row.bind(query.params);
+        db::RowStream rows(connection, query.sql, query.params);
+        const db::Statement& row = rows.row();
         qint64 read = 0;
-        while (row.step()) {
+        while (rows.step()) {
             if (progress && (++read & 1023) == 0)
                 progress(read, estimate);
             if (skippedKinds.contains(row.int64(qKind)))

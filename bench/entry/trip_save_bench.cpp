@@ -17,6 +17,7 @@
 #include "app/DBAccess.h"
 #include "app/global.h"
 #include "bench/support/BareSql.h"
+#include "bench/support/EntryReload.h"
 #include "db/Connection.h"
 #include "db/Journal.h"
 #include "platform/TimeZone.h"
@@ -70,30 +71,7 @@ std::map<int, std::vector<double>>& singleSaves() {
 }
 
 void fillLogbook(int car, int startKm) {
-    db::Transaction transaction(*gConnection);
-    db::Statement insert(*gConnection,
-                         "INSERT INTO T_vemo (KFZ, AbDat, AnDat, km_ab, km_an, Start, Ziel, Art, "
-                         "Zweck, Kategorie, Fahrer, Bemerkung) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, 4, 1, 1, 1, '')");
-    for (int i = 0; i < kEntries; ++i) {
-        const QDateTime departure = kFirstDeparture.addSecs(qint64(i) * 6 * 3600);
-        const int km = startKm + i * 10;
-        insert.execute({car, departure, departure.addSecs(1800), km, km + 10, 1 + i % kNames,
-                        1 + (i + 1) % kNames});
-    }
-    transaction.commit();
-}
-
-void fillLists() {
-    db::Transaction transaction(*gConnection);
-    for (const char* table : {"T_Orte", "T_Zweck", "T_Kategorie", "T_Fahrer"}) {
-        db::Statement insert(
-            *gConnection,
-            QStringLiteral("INSERT INTO %1 (Bezeichnung) VALUES (?)").arg(QLatin1String(table)));
-        for (int i = 0; i < kNames; ++i)
-            insert.execute({QStringLiteral("Name %1").arg(i, 5, 10, QLatin1Char('0'))});
-    }
-    transaction.commit();
+    bench::fillEntries(car, startKm, kEntries, kNames, kFirstDeparture);
 }
 
 qint64 fillRawTrips(const QString& key, const QDateTime& after, int startKm, int count) {
@@ -126,7 +104,7 @@ Fixture& fixture() {
         OpenDatabase();
         TDataBase data(fx->clock);
         fx->manualCar = data.InsertVehicle(kCarName, "01.01.2003", 10000, 0, "01.01.2002", 0, -1);
-        fillLists();
+        bench::fillNameLists(kNames);
         fillLogbook(fx->manualCar, 10000);
         fx->reference = 10000 + (kEntries - 1) * 10 + 10;
         const QDateTime lastDeparture = kFirstDeparture.addSecs(qint64(kEntries - 1) * 6 * 3600);
@@ -147,16 +125,7 @@ Fixture& fixture() {
 // What the window reads again after a save: the two newest entries, the
 // name lists, the standard trips and (card mode) the waiting raw trips.
 void reloadLikeTheWindow(int car, bool cardMode) {
-    benchmark::DoNotOptimize(gConnection->query(
-        "SELECT ID, AbDat, AnDat, km_an, Start, Ziel, Art, Zweck, Kategorie, Fahrer FROM T_vemo "
-        "WHERE KFZ=? ORDER BY AbDat DESC, ID DESC LIMIT 2",
-        {car}));
-    for (const char* sql :
-         {"SELECT ID, Bezeichnung FROM T_Orte ORDER BY Bezeichnung",
-          "SELECT ID, Bezeichnung FROM T_Zweck ORDER BY Bezeichnung",
-          "SELECT ID, Bezeichnung FROM T_Kategorie ORDER BY Bezeichnung",
-          "SELECT ID, Bezeichnung FROM T_Fahrer ORDER BY ID", "SELECT * FROM T_STAMMFAHRTEN"})
-        benchmark::DoNotOptimize(gConnection->query(sql));
+    bench::reloadEntryWindow(car);
     if (cardMode)
         benchmark::DoNotOptimize(entry::loadRawTripPage(
             *gConnection, CardVehicleKey(cardDeviceId(2), cardCarName(2)), nullptr, 200));
@@ -165,23 +134,7 @@ void reloadLikeTheWindow(int car, bool cardMode) {
 entry::TripSnapshot manualSnapshot(Fixture& f) {
     const QDateTime lastArrival =
         kFirstDeparture.addSecs(qint64(kEntries - 1) * 6 * 3600 + 1800 + qint64(f.nextSlot) * 3600);
-    const QDateTime departure = lastArrival.addSecs(3600);
-    entry::TripSnapshot s;
-    s.fields.departureTime = departure.time().toString("hh:mm");
-    s.fields.date = departure.date();
-    s.fields.arrivalTime = departure.addSecs(1800).time().toString("hh:mm");
-    s.fields.start = "Name 00001";
-    s.fields.destination = "Name 00002";
-    s.fields.arrivalKm = QString::number(f.reference + 20);
-    s.fields.distance = "20";
-    s.fields.purpose = "Name 00003";
-    s.category = "Name 00004";
-    s.driver = "keine Angabe";
-    s.standardTrip = true;
-    s.lastArrival = lastArrival;
-    s.referenceKm = f.reference;
-    s.vehicleId = f.manualCar;
-    return s;
+    return bench::typedTrip(lastArrival, f.reference, f.manualCar);
 }
 
 // Saves the next typed trip of the manual vehicle; false (and the benchmark

@@ -10,16 +10,13 @@
 //    and on a copy with 4 KB pages;
 //  - saving the list as CSV (target: at most 2 times the list fill).
 // The filled database is cached in the build tree; "--rebuild" makes it anew.
-#define SQLITE_HAS_CODEC 1
-#include <sqlite3.h>
-
 #include "evaluation/AuswertVeMoMaske.h"
 #include "evaluation/TripListModel.h"
 
 #include "app/global.h"
-#include "bench/support/CachedDatabase.h"
-#include "bench/support/FleetLogbook.h"
+#include "bench/support/EvaluationFleet.h"
 #include "bench/support/PageSize.h"
+#include "bench/support/ProcessMemory.h"
 #include "db/Connection.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -41,40 +38,9 @@
 
 namespace {
 
-constexpr int kVehicles = 50; // the sample vehicle and 49 more
-constexpr int kDrivers = 20;
-constexpr int kPlaces = 2000;
-constexpr int kEntries = 1000000;
+constexpr int kVehicles = bench::kEvaluationVehicles;
+constexpr int kEntries = bench::kEvaluationEntries;
 constexpr int kRuns = 5;
-
-void fillDatabase() {
-    bench::FleetLogbook fleet;
-    fleet.vehicles = kVehicles;
-    fleet.keepSampleVehicle = true;
-    fleet.vehicleName = [](int i) {
-        return QStringLiteral("B-TR %1, Lieferwagen").arg(i, 2, 10, QLatin1Char('0'));
-    };
-    fleet.drivers = {QStringLiteral("Fahrer Nummer %1"), kDrivers};
-    fleet.places = {QStringLiteral("Ort %1, Hauptstraße"), kPlaces};
-    fleet.purposes = {QStringLiteral("Zweck %1"), 30};
-    fleet.categories = {QStringLiteral("Kategorie %1"), 10};
-    fleet.timing = {QDateTime(QDate(2005, 1, 3), QTime(7, 0)), 540, 480};
-    fleet.seed = 42;
-    fleet.remark = [](int i) {
-        return i % 10 == 0 ? QStringLiteral("Tanken und Waschanlage") : QString(QLatin1String(""));
-    };
-    bench::fillFleetLogbook(fleet, kEntries);
-}
-
-QString cachedDatabase(bool rebuild) {
-    return bench::cachedDatabase(QStringLiteral(TRAVIO_BENCH_CACHE_DIR),
-                                 QStringLiteral("evaluation_%1_%2_%3_%4.mdb")
-                                     .arg(kVehicles)
-                                     .arg(kDrivers)
-                                     .arg(kPlaces)
-                                     .arg(kEntries),
-                                 rebuild, fillDatabase);
-}
 
 double ms(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -85,48 +51,8 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Resident and peak resident memory of this process in MB.
-double statusMb(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').front().toDouble() / 1024.0;
-    return -1;
-}
-
-// Lets the peak start again from the present resident size.
-bool resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
-// The statement stepped through the bare API: prepare, bind, step to the end.
-qint64 bareStep(sqlite3* db, const evaluation::TripQuery& query) {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = query.sql.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        return -1;
-    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
-        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(stmt, i) + 1);
-        for (const auto& [n, value] : query.params.named()) {
-            if (n != name)
-                continue;
-            if (value.typeId() == QMetaType::QString) {
-                const QByteArray text = value.toString().toUtf8();
-                sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_int64(stmt, i, value.toLongLong());
-            }
-        }
-    }
-    qint64 rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        ++rows;
-    sqlite3_finalize(stmt);
-    return rows;
-}
+using bench::resetPeak;
+using bench::statusMb;
 
 struct Fill {
     double fill = 0; // median ms
@@ -141,7 +67,7 @@ std::optional<Fill> timeFill(TF_AuswertungVeMo& window, qint64 expected) {
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (bareStep(raw, query) != expected)
+        if (bench::bareStep(raw, query) != expected)
             return std::nullopt;
         bares.push_back(ms(timer));
 
@@ -187,7 +113,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
-    const QString cached = cachedDatabase(rebuild);
+    const QString cached = bench::cachedEvaluationFleet(rebuild);
     std::printf("logbook of %d entries; %d runs each, medians\n", kEntries, kRuns);
 
     platform::ScriptedDialogs dialogs;
@@ -252,7 +178,7 @@ int main(int argc, char** argv) {
         }
 
         const evaluation::TripQuery query = evaluation::TripListQuery(window.filter());
-        const qint64 expected = bareStep(gConnection->raw(), query); // warms the page cache
+        const qint64 expected = bench::bareStep(gConnection->raw(), query); // warms the page cache
         result.fill = timeFill(window, expected);
         if (!result.fill)
             return 1;

@@ -13,6 +13,7 @@
 #include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "bench/support/BareSql.h"
+#include "bench/support/CachedDatabase.h"
 #include "card/ImportStore.h"
 #include "db/Journal.h"
 #include "platform/TimeZone.h"
@@ -97,13 +98,7 @@ double bareStore(const std::vector<BareRow>& rows, bool withJournal) {
     bench::bareCheck(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
     // The waiting counts are kept as the program's store keeps them.
     WaitingCountPause waitingCount(*gConnection);
-    sqlite3_stmt* insert = nullptr;
-    bench::bareCheck(db, sqlite3_prepare_v2(db,
-                                            "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, "
-                                            "Startkm, Zielzeit, Zielkm, KFZid, CF, Art, Ort, "
-                                            "Grund, Kat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                            "?, ?)",
-                                            -1, &insert, nullptr));
+    sqlite3_stmt* insert = bench::prepareRawTripInsert(db);
     db::journal::RowsDigest digest;
     qint64 firstId = 0;
     for (const BareRow& row : rows) {
@@ -138,22 +133,6 @@ double bareStore(const std::vector<BareRow>& rows, bool withJournal) {
     return seconds(timer);
 }
 
-// A fresh copy of the delivered database opened as the program's database.
-bool freshDatabase(const QTemporaryDir& work) {
-    gConnection.reset();
-    db::Connection::dropSharedHandle();
-    const QString file = QDir(work.path()).filePath(kDatabaseFileName);
-    QFile::remove(file);
-    if (!QFile::copy(QStringLiteral(TRAVIO_DELIVERED_DB), file)) {
-        std::fprintf(stderr, "cannot copy the delivered database\n");
-        return false;
-    }
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gWorkDir = work.path();
-    OpenDatabase();
-    return true;
-}
-
 qint64 storedRawTrips() {
     return gConnection->query(QStringLiteral("SELECT COUNT(*) FROM T_basis")).field(0).asInt();
 }
@@ -170,7 +149,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> program, bare, bareJournal;
     for (int run = 0; run < kRuns; ++run) {
-        if (!freshDatabase(work))
+        if (!bench::freshDatabase(work))
             return 1;
         QElapsedTimer timer;
         timer.start();
@@ -181,7 +160,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (const bool withJournal : {false, true}) {
-            if (!freshDatabase(work))
+            if (!bench::freshDatabase(work))
                 return 1;
             (withJournal ? bareJournal : bare).push_back(bareStore(rows, withJournal));
             if (storedRawTrips() != kTrips)

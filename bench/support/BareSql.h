@@ -44,6 +44,18 @@ inline void bareBind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<QVariant
     }
 }
 
+// The card import's INSERT of one raw trip into T_basis, prepared on the
+// bare handle; the caller finalizes it.
+inline sqlite3_stmt* prepareRawTripInsert(sqlite3* db) {
+    sqlite3_stmt* insert = nullptr;
+    bareCheck(db, sqlite3_prepare_v2(db,
+                                     "INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
+                                     "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                     -1, &insert, nullptr));
+    return insert;
+}
+
 // Prepares, binds, steps every row and touches every column, finalizes;
 // returns the number of rows.
 inline int runBare(sqlite3* db, const BareStatement& statement) {

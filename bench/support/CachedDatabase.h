@@ -72,4 +72,20 @@ inline bool useWorkingCopy(const QString& cached, const QTemporaryDir& work) {
     return true;
 }
 
+// A fresh copy of the delivered database opened as the program's database.
+inline bool freshDatabase(const QTemporaryDir& work) {
+    gConnection.reset();
+    db::Connection::dropSharedHandle();
+    const QString file = QDir(work.path()).filePath(kDatabaseFileName);
+    QFile::remove(file);
+    if (!QFile::copy(QStringLiteral(TRAVIO_DELIVERED_DB), file)) {
+        std::fprintf(stderr, "cannot copy the delivered database\n");
+        return false;
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    gWorkDir = work.path();
+    OpenDatabase();
+    return true;
+}
+
 } // namespace bench

@@ -1,11 +1,11 @@
 // The driver time tables: the duration forms, the totals of the three views
 // and the vehicle kilometres, computed from entries stored in a real database.
 #include "evaluation/DriverTimes.h"
+#include "WorkDirOnEngine.h"
 #include "app/global.h"
 #include "db/Connection.h"
 #include "evaluation/DriverTimeTables.h"
 #include "evaluation/VehicleKmTable.h"
-#include "tests/support/WorkDir.h"
 
 #include <vector>
 
@@ -38,7 +38,7 @@ TEST(DriverTimeFormatsTest, TheThreeFormsOfADuration) {
     }
 }
 
-class DriverTimeTablesTest : public testsupport::WorkDirTest {
+class DriverTimeTablesTest : public evaltest::WorkDirOnEngine {
 protected:
     int addDriver(const QString& name) {
         gConnection->exec("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, '')", {name});
@@ -74,7 +74,9 @@ protected:
         return rows;
     }
     void SetUp() override {
-        WorkDirTest::SetUp();
+        WorkDirOnEngine::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         m_home = addPlace("Zuhause");
         m_office = addPlace("Büro");
     }
@@ -82,7 +84,7 @@ protected:
     int m_office = 0;
 };
 
-TEST_F(DriverTimeTablesTest, TwoTripsOnOneDayInAllThreeViews) {
+TEST_P(DriverTimeTablesTest, TwoTripsOnOneDayInAllThreeViews) {
     const int anna = addDriver("Anna");
     addEntry(anna, "2024-03-05 08:00:00", "2024-03-05 09:00:00", 1000, 1040);
     addEntry(anna, "2024-03-05 10:30:00", "2024-03-05 11:00:00", 1040, 1052, 2, "Einkauf");
@@ -115,7 +117,7 @@ TEST_F(DriverTimeTablesTest, TwoTripsOnOneDayInAllThreeViews) {
               QStringList({"Summe:", "", "", "", "", "", "", "52", "01:30", "Fahrzeit", "", ""}));
 }
 
-TEST_F(DriverTimeTablesTest, ADriverWithoutEntriesShowsOnlyZeroSums) {
+TEST_P(DriverTimeTablesTest, ADriverWithoutEntriesShowsOnlyZeroSums) {
     const int bert = addDriver("Bert");
     EXPECT_EQ(days(bert), std::vector<QStringList>({{"Summe:", "", "", "0 Tag(e) 00:00",
                                                      "0 Tag(e) 00:00", "0", "0 Tag(e) 00:00"}}));
@@ -127,7 +129,7 @@ TEST_F(DriverTimeTablesTest, ADriverWithoutEntriesShowsOnlyZeroSums) {
     EXPECT_EQ(view3[0][9], "Fahrzeit");
 }
 
-TEST_F(DriverTimeTablesTest, MidnightLongTripsAndGapsAcrossDays) {
+TEST_P(DriverTimeTablesTest, MidnightLongTripsAndGapsAcrossDays) {
     const int carla = addDriver("Carla 'C' 100%");
     // Across midnight: belongs to the day it ends; the day starts the evening before.
     addEntry(carla, "2024-03-30 22:00:00", "2024-03-31 01:00:00", 0, 200);
@@ -162,7 +164,7 @@ TEST_F(DriverTimeTablesTest, MidnightLongTripsAndGapsAcrossDays) {
     EXPECT_EQ(days(carla, april).size(), 3u);
 }
 
-TEST_F(DriverTimeTablesTest, ConsecutiveTripsGetNoStandingRowAndOldDataCountsSigned) {
+TEST_P(DriverTimeTablesTest, ConsecutiveTripsGetNoStandingRowAndOldDataCountsSigned) {
     const int dora = addDriver("Dora");
     addEntry(dora, "2024-05-06 08:00:00", "2024-05-06 08:30:00", 0, 10);
     addEntry(dora, "2024-05-06 08:30:00", "2024-05-06 09:00:00", 10, 20);
@@ -178,7 +180,7 @@ TEST_F(DriverTimeTablesTest, ConsecutiveTripsGetNoStandingRowAndOldDataCountsSig
     EXPECT_EQ(view3[4][8], "00:30"); // 30 + 30 - 30 minutes
 }
 
-TEST_F(DriverTimeTablesTest, VehicleKilometresByKindWithThePrivateShare) {
+TEST_P(DriverTimeTablesTest, VehicleKilometresByKindWithThePrivateShare) {
     const int anna = addDriver("Anna");
     gConnection->exec("INSERT INTO T_KFZ (ID, KZuFzg, AnfKM, Eingabeart, KFZID, Abgeschlossen) "
                       "VALUES (2, 'B-XY 2', 0, 0, -1, 0)");
@@ -209,3 +211,5 @@ TEST_F(DriverTimeTablesTest, VehicleKilometresByKindWithThePrivateShare) {
 }
 
 } // namespace
+
+TRAVIO_ON_BOTH_ENGINES(DriverTimeTablesTest);

@@ -90,8 +90,10 @@ TEST_F(ReportJournal, EveryPageOfEveryReportPrintsTheHeadOfTheJournal) {
 }
 
 TEST_F(ReportJournal, StampBesideTheFooterAndNothingWithoutJournalRecords) {
+    testsupport::addVehicle(clock, QStringLiteral("K-JR 1, Kombi"), QStringLiteral("01.01.2026"),
+                            500);
     const ReportStamp printed = ReportStamp::at(clock.now(), *gConnection);
-    ASSERT_GT(printed.journal.records, 0); // the sample vehicle taken over
+    ASSERT_GT(printed.journal.records, 0);
     TripReportInput trips;
     const report::Document doc = buildTripReport(trips, printed);
     // On the footer's line, right of the program version.

@@ -1,5 +1,5 @@
+#include "WorkDirOnEngine.h"
 #include "tests/report/ReportTestUtil.h"
-#include "tests/support/WorkDir.h"
 
 #include "app/global.h"
 #include "db/Connection.h"
@@ -15,12 +15,14 @@ namespace {
 const evaluation::ReportStamp kStamp{QDateTime(QDate(2026, 5, 4), QTime(10, 15)),
                                      QStringLiteral("1.0.0.0")};
 
-class TripReportPaged : public testsupport::WorkDirTest {
+class TripReportPaged : public evaltest::WorkDirOnEngine {
 protected:
     // 40 entries of the sample vehicle, kinds U, P, A, G in turn, 10 km each;
     // entry 17 has a remark that runs over two pages.
     void SetUp() override {
-        WorkDirTest::SetUp();
+        WorkDirOnEngine::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         const int place = idOfName(QStringLiteral("T_Orte"), QStringLiteral("keine Angabe"));
         const int purpose = idOfName(QStringLiteral("T_Zweck"), QStringLiteral("keine Angabe"));
         const int category = idOfName(QStringLiteral("T_Kategorie"), QStringLiteral("Standard"));
@@ -59,7 +61,7 @@ protected:
 // The report read from the query as it is printed equals the report of the
 // rows read beforehand, page for page, and any page laid out alone, going
 // forward or back, is that page.
-TEST_F(TripReportPaged, ReportFromTheQueryEqualsTheReportOfItsRows) {
+TEST_P(TripReportPaged, ReportFromTheQueryEqualsTheReportOfItsRows) {
     evaluation::TripReportInput fromRows;
     fromRows.rows = evaluation::readTripReportRows(*gConnection, query.sql, query.params);
     ASSERT_EQ(fromRows.rows.size(), 40u);
@@ -88,3 +90,5 @@ TEST_F(TripReportPaged, ReportFromTheQueryEqualsTheReportOfItsRows) {
     for (int page : {last, 0, 1, 2, 3, last, 1})
         EXPECT_EQ(textsOf(paged->page(page)), expected.texts(page)) << page;
 }
+
+TRAVIO_ON_BOTH_ENGINES(TripReportPaged);

@@ -1,5 +1,5 @@
+#include "WorkDirOnEngine.h"
 #include "tests/report/ReportTestUtil.h"
-#include "tests/support/WorkDir.h"
 
 #include "app/global.h"
 #include "db/Connection.h"
@@ -22,11 +22,11 @@ const QString kTripSql = QStringLiteral(
     "AND T_ORTE.ID=T_VEMO.START AND T_Orte_1.ID=T_VEMO.Ziel AND T_VEMO.km_Ab >= :kmFrom "
     "ORDER BY T_VEMO.AbDat");
 
-class TripReportQuery : public testsupport::WorkDirTest {};
+class TripReportQuery : public evaltest::WorkDirOnEngine {};
 
 } // namespace
 
-TEST_F(TripReportQuery, RowsOfTheTripQueryPrintWithTheirTotals) {
+TEST_P(TripReportQuery, RowsOfTheTripQueryPrintWithTheirTotals) {
     const int place = idOfName(QStringLiteral("T_Orte"), QStringLiteral("keine Angabe"));
     const int purpose = idOfName(QStringLiteral("T_Zweck"), QStringLiteral("keine Angabe"));
     const int category = idOfName(QStringLiteral("T_Kategorie"), QStringLiteral("Standard"));
@@ -57,3 +57,5 @@ TEST_F(TripReportQuery, RowsOfTheTripQueryPrintWithTheirTotals) {
     EXPECT_TRUE(doc.contains(0, QStringLiteral("Tanken für 50 €")));
     EXPECT_TRUE(doc.contains(0, QStringLiteral("02.03.2026 08:00:00")));
 }
+
+TRAVIO_ON_BOTH_ENGINES(TripReportQuery);

@@ -106,6 +106,8 @@ TEST_F(EvaluationTest, CsvFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
 
 // A database error while the list fills: the entries read so far stay.
 TEST_F(EvaluationTest, DatabaseErrorWhileFillingKeepsTheRowsReadSoFar) {
+    if (gConnection->isServer())
+        GTEST_SKIP() << "interrupts the file's engine";
     const int van = vehicle(QStringLiteral("B-TR 100, Transporter"));
     {
         db::Transaction transaction(*gConnection);
