@@ -110,11 +110,16 @@ QString windowsStayOpenText() {
                           "Schließen Sie sie selbst und wählen Sie dann das Fahrtenbuch erneut.");
 }
 
-QString serverNotYetText(const QString& name) {
-    return QStringLiteral("„%1“ liegt auf einem Datenbankserver. Solche Fahrtenbücher kann diese "
-                          "Travio-Version noch nicht öffnen. Wählen Sie ein Fahrtenbuch in einem "
-                          "Ordner.")
-        .arg(name);
+QString loginFailedText(const QString& name, const QString& reason) {
+    return QStringLiteral("Die Anmeldung bei „%1“ ist nicht gelungen.\n\n%2\n\nMelden Sie sich "
+                          "erneut an oder brechen Sie ab.")
+        .arg(name, reason);
+}
+
+QString emptyServerDatabaseQuestion(const QString& name, const QString& database) {
+    return QStringLiteral("Die Datenbank „%1“ ist leer. Soll darin das neue Fahrtenbuch „%2“ "
+                          "eingerichtet werden?")
+        .arg(database, name);
 }
 
 } // namespace logbooks
