@@ -90,11 +90,16 @@ QString openRemovalText(const QString& name) {
         .arg(name);
 }
 
-QString removeQuestionText(const QString& name, const QString& folder) {
+QString removeQuestionText(const Logbook& entry) {
+    if (entry.kind == LogbookKind::Server)
+        return QStringLiteral("Soll „%1“ aus der Liste entfernt werden?\n\nDie Datenbank „%2“ auf "
+                              "dem Server „%3“ bleibt erhalten; mit „Server…“ nehmen Sie das "
+                              "Fahrtenbuch später wieder auf.")
+            .arg(entry.name, entry.database, entry.host);
     return QStringLiteral("Soll „%1“ aus der Liste entfernt werden?\n\nDie Daten im Ordner „%2“ "
                           "bleiben erhalten; mit „Vorhandenes…“ nehmen Sie das Fahrtenbuch "
                           "später wieder auf.")
-        .arg(name, native(folder));
+        .arg(entry.name, native(entry.folder));
 }
 
 QString openFailedText(const QString& name, const QString& reason, const QString& openName) {

@@ -305,8 +305,7 @@ void LogbookWindow::BtEntfernenClick() {
         m_dialogs.message(openRemovalText(entry.name), platform::Icon::Information);
         return;
     }
-    if (!m_dialogs.question(removeQuestionText(entry.name, placeOf(entry)),
-                            QStringLiteral("Fahrtenbuch entfernen")))
+    if (!m_dialogs.question(removeQuestionText(entry), QStringLiteral("Fahrtenbuch entfernen")))
         return;
     m_session.list().remove(index);
     m_session.save();

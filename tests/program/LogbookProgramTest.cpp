@@ -359,7 +359,7 @@ TEST_F(LogbookProgramTest, RenamingAndRemovingChangeOnlyTheList) {
     dialogs.answerQuestion(true, "bleiben erhalten");
     QTest::mouseClick(window.BtEntfernen, Qt::LeftButton);
     selectRow(window, "Zentrale");
-    dialogs.answerQuestion(true, "Zentrale");
+    dialogs.answerQuestion(true, "Die Datenbank „fahrten“ auf dem Server „db.example“ bleibt");
     QTest::mouseClick(window.BtEntfernen, Qt::LeftButton);
     const logbooks::LogbookList stored = storedList();
     ASSERT_EQ(stored.size(), 1);
