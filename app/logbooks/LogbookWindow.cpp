@@ -147,8 +147,9 @@ void LogbookWindow::select(int index) {
 
 QString LogbookWindow::askFolder(const QString& title) {
     const int open = m_session.openIndex();
+    const bool inFolder = open >= 0 && m_session.list().at(open).kind == LogbookKind::LocalFolder;
     const QString start =
-        open >= 0 ? QFileInfo(m_session.list().at(open).folder).path() : QDir::homePath();
+        inFolder ? QFileInfo(m_session.list().at(open).folder).path() : QDir::homePath();
     return m_dialogs.existingDirectory(title, start);
 }
 
