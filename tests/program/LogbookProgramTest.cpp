@@ -559,4 +559,35 @@ TEST_F(ServerLogbookProgramTest, TheMainWindowWorksOnAServerLogbookAndSwitchesTo
     EXPECT_EQ(serverLogin.proposedUsers(), QStringList({"", "", "", user(), ""}));
 }
 
+// Started in a folder without a logbook, with a server logbook as the only
+// entry: the login is the only question, and giving it up starts nothing.
+TEST_F(ServerLogbookProgramTest, AnOnlyServerLogbookAsksJustTheLoginAtStart) {
+    setUpServerLogbook();
+    {
+        logbooks::LogbookList list;
+        list.add(serverEntry());
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        list.save(settings);
+    }
+    ASSERT_TRUE(QDir::setCurrent(settingsDir.path()));
+    {
+        ProgramStart cancelled(dialogs, clock, drives);
+        serverLogin.cancelLogin();
+        start(cancelled);
+        EXPECT_FALSE(cancelled.logbookChooser());
+        EXPECT_FALSE(cancelled.mainWindow().isVisible());
+        EXPECT_FALSE(gConnection->isOpen());
+    }
+    ProgramStart program(dialogs, clock, drives);
+    serverLogin.answerLogin(user(), password());
+    start(program);
+    EXPECT_FALSE(program.logbookChooser());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program.mainWindow()));
+    EXPECT_GE(MainWindowWidgets(program.mainWindow()).CbKFZ->findText(kSampleVehicle), 0);
+    EXPECT_TRUE(gConnection->isServer());
+    EXPECT_EQ(program.mainWindow().windowTitle(), "Travio Fahrtenbuchsoftware");
+    EXPECT_EQ(storedList().size(), 1);
+    EXPECT_TRUE(QDir::setCurrent(testDir.path()));
+}
+
 } // namespace
