@@ -101,9 +101,8 @@ void OpenDatabase() {
 
 namespace {
 
-// A server logbook is set up whole, with its journal and waiting counts, and
-// a newer program changes its schema on the server itself: nothing of the
-// file's update applies.
+// A server logbook gets its whole schema, journal and waiting counts when it
+// is set up; the updates that bring an older file up to date do not apply.
 void openServerLogbook(const db::ServerLogbook& logbook) {
     auto connection = std::make_shared<db::Connection>();
     connection->open(logbook);
