@@ -438,7 +438,7 @@ void THauptform::closeEvent(QCloseEvent* event) {
 }
 
 void THauptform::FormShow() {
-    if (QFileInfo(QDir::current().filePath(kDatabaseFileName)).isFile()) {
+    if (gServerLogbook || QFileInfo(QDir::current().filePath(kDatabaseFileName)).isFile()) {
         gDatabasePresent = true;
         gWorkDir = QDir::currentPath();
         applyTargets();
@@ -474,8 +474,8 @@ void THauptform::FormActivate() {
     Reload();
     const int index = CbKFZ->currentIndex();
     gCurrentVehicleID = index >= 0 && index < gVehicleIDs.size() ? gVehicleIDs[index] : 0;
-    if (m_journalCheckedFor != DatabasePath()) {
-        m_journalCheckedFor = DatabasePath();
+    if (m_journalCheckedFor != OpenLogbookPlace()) {
+        m_journalCheckedFor = OpenLogbookPlace();
         m_journalCheckDue = true;
         QTimer::singleShot(0, this, guard(this, &THauptform::warnIfJournalChanged));
     }

@@ -11,6 +11,7 @@
 QString gWorkDir;
 bool gDatabasePresent = false;
 std::shared_ptr<db::Connection> gConnection = std::make_shared<db::Connection>();
+std::optional<db::ServerLogbook> gServerLogbook;
 int gCurrentVehicleID = 0;
 bool gWaitingCountKept = false;
 
@@ -28,6 +29,15 @@ QString DatabasePath() {
     return QDir(gWorkDir).filePath(kDatabaseFileName);
 }
 
+QString OpenLogbookPlace() {
+    if (gServerLogbook)
+        return QStringLiteral("%1:%2/%3")
+            .arg(gServerLogbook->host)
+            .arg(gServerLogbook->port)
+            .arg(gServerLogbook->database);
+    return DatabasePath();
+}
+
 QString DatabasePassword(const QString& workDir) {
     return db::passwordSetting(workDir);
 }
@@ -43,20 +53,39 @@ const QStringList kLogbookTables{
     QStringLiteral("T_Orte"),       QStringLiteral("T_Zweck"),        QStringLiteral("T_Kategorie"),
     QStringLiteral("T_ART"),        QStringLiteral("T_STAMMFAHRTEN"), QStringLiteral("T_Optionen")};
 
-bool holdsLogbookTables(db::Connection& connection) {
+} // namespace
+
+QSet<QString> TablesOf(db::Connection& connection) {
+    const QString sql =
+        connection.isServer()
+            ? QStringLiteral("SELECT table_name AS name FROM information_schema.tables "
+                             "WHERE table_schema = current_schema() AND table_type = ?")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?");
+    const QString kind =
+        connection.isServer() ? QStringLiteral("BASE TABLE") : QStringLiteral("table");
     QSet<QString> present;
-    db::Statement tables(connection,
-                         QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"));
-    tables.bind({QStringLiteral("table")});
+    db::Statement tables(connection, sql);
+    tables.bind({kind});
     while (tables.step())
         present.insert(tables.value(0).toString().toLower());
+    return present;
+}
+
+bool HoldsLogbookTables(db::Connection& connection) {
+    const QSet<QString> present = TablesOf(connection);
     for (const QString& table : kLogbookTables)
         if (!present.contains(table.toLower()))
             return false;
     return true;
 }
 
-} // namespace
+QString NotALogbookOnServerText(const db::ServerLogbook& logbook) {
+    return QStringLiteral("Die Datenbank „%1“ auf dem Server „%2“ ist kein Travio-Fahrtenbuch: "
+                          "Ihr fehlen die Tabellen des Fahrtenbuchs. Travio verändert sie nicht. "
+                          "Wählen Sie die Datenbank Ihres Fahrtenbuchs oder wenden Sie sich an "
+                          "Ihren Administrator.")
+        .arg(logbook.database, logbook.host);
+}
 
 QString NotALogbookText(const QString& path) {
     return QStringLiteral(
@@ -70,15 +99,34 @@ void OpenDatabase() {
     OpenDatabaseWithJournalProgress({});
 }
 
+namespace {
+
+// A server logbook gets its whole schema, journal and waiting counts when it
+// is set up; the updates that bring an older file up to date do not apply.
+void openServerLogbook(const db::ServerLogbook& logbook) {
+    auto connection = std::make_shared<db::Connection>();
+    connection->open(logbook);
+    if (!HoldsLogbookTables(*connection))
+        throw db::DbError(NotALogbookOnServerText(logbook));
+    gWaitingCountKept = true;
+    gConnection = std::move(connection);
+}
+
+} // namespace
+
 void OpenDatabaseWithJournalProgress(const JournalStartProgress& journalProgress) {
     gConnection = std::make_shared<db::Connection>();
+    if (gServerLogbook) {
+        openServerLogbook(*gServerLogbook);
+        return;
+    }
     const QString path = DatabasePath();
     const QFileInfo file(path);
     if (file.isFile() && file.size() == 0)
         throw db::DbError(NotALogbookText(path));
     auto connection = std::make_shared<db::Connection>();
     connection->open(path, DatabasePassword(gWorkDir));
-    if (!holdsLogbookTables(*connection)) {
+    if (!HoldsLogbookTables(*connection)) {
         connection.reset();
         db::Connection::dropSharedHandle();
         throw db::DbError(NotALogbookText(path));

@@ -2,7 +2,9 @@
 
 #include "JournalStart.h"
 #include "db/Connection.h"
+#include "db/ServerLogbook.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,6 +16,11 @@
 extern QString gWorkDir;      // directory of the database file
 extern bool gDatabasePresent; // travio.mdb existed at the main window's first show
 extern std::shared_ptr<db::Connection> gConnection; // every statement runs on it
+// The logbook on a server the program works on, with the login it was opened
+// with, so that every reload can connect again; nullopt while the logbook is
+// the file in gWorkDir. The password is kept nowhere else and goes when
+// another logbook is opened.
+extern std::optional<db::ServerLogbook> gServerLogbook;
 extern int gCurrentVehicleID; // T_KFZ.ID of the vehicle selected in the main window
 // The open database keeps the counts of waiting raw trips (T_basis_wartend);
 // false for a file that could not get them, which is counted instead.
@@ -41,13 +48,18 @@ inline const QString kDatabaseFileName = QStringLiteral("travio.mdb");
 // gWorkDir + "/" + travio.mdb
 QString DatabasePath();
 
+// Where the open logbook lives, for telling logbooks apart: the file's path,
+// or server, port and database (never the login).
+QString OpenLogbookPlace();
+
 // The database password setting (db::passwordSetting), shared with kompaktor.
 QString DatabasePassword(const QString& workDir);
 
-// Replaces gConnection with a new connection to the database in gWorkDir.
-// Throws db::DbError; gConnection then holds an unopened connection. A file
-// that is empty or lacks the logbook's tables is refused (NotALogbookText)
-// and never written to.
+// Replaces gConnection with a new connection to the database in gWorkDir, or
+// to gServerLogbook when one is set. Throws db::DbError; gConnection then
+// holds an unopened connection. A file that is empty or lacks the logbook's
+// tables is refused (NotALogbookText) and never written to; a server
+// database that lacks them is refused likewise.
 void OpenDatabase();
 // The same; a file opened for the first time by this version gets its
 // journal meanwhile and reports how far it has come (JournalStart.h).
@@ -55,6 +67,12 @@ void OpenDatabaseWithJournalProgress(const JournalStartProgress& journalProgress
 // The message for a database file that is not a logbook, with the advice to
 // restore a backup.
 QString NotALogbookText(const QString& path);
+QString NotALogbookOnServerText(const db::ServerLogbook& logbook);
+
+// The tables the open database holds, names in lower case.
+QSet<QString> TablesOf(db::Connection& connection);
+// Whether it holds every table a logbook has had from the start.
+bool HoldsLogbookTables(db::Connection& connection);
 
 // Sizes the eight vehicle arrays to count elements.
 void ResizeVehicleArrays(int count);

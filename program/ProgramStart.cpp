@@ -14,6 +14,8 @@
 #include "app/logbooks/LogbookSession.h"
 #include "app/logbooks/LogbookTexts.h"
 #include "app/logbooks/LogbookWindow.h"
+#include "app/logbooks/QtServerDialogs.h"
+#include "app/logbooks/ServerLogbookLogin.h"
 #include "app/ueber.h"
 #include "card/Speicherkarte.h"
 #include "card/Travio_Datei.h"
@@ -37,6 +39,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -67,9 +70,15 @@ ProgramStart::ProgramStart(platform::UserDialogs& dialogs, platform::Clock& cloc
 
 ProgramStart::~ProgramStart() = default;
 
-void ProgramStart::useLogbookList(const QString& settingsFile, const QString& deliveredDir) {
+void ProgramStart::useLogbookList(const QString& settingsFile, const QString& deliveredDir,
+                                  logbooks::ServerDialogs* serverDialogs) {
     m_logbooks = std::make_unique<logbooks::LogbookSession>(settingsFile);
     m_deliveredDir = deliveredDir;
+    if (!serverDialogs) {
+        m_ownServerDialogs = std::make_unique<logbooks::QtServerDialogs>();
+        serverDialogs = m_ownServerDialogs.get();
+    }
+    m_serverDialogs = serverDialogs;
 }
 
 void ProgramStart::run() {
@@ -93,6 +102,13 @@ bool ProgramStart::chooseLogbookAtStart() {
     logbooks::LogbookList& list = m_logbooks->list();
     if (list.adoptStartFolder(QDir::currentPath()))
         m_logbooks->save();
+    if (list.size() == 1 && list.at(0).kind == logbooks::LogbookKind::Server) {
+        if (enterLogbook(list.at(0)))
+            return true;
+        // Giving up the login of the only logbook is cancelling the start.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        return false;
+    }
     if (list.size() == 1 &&
         logbooks::folderState(list.at(0).folder) != logbooks::FolderState::Missing) {
         enterLogbook(list.at(0));
@@ -118,15 +134,25 @@ void ProgramStart::startWithChosen(int index) {
 
 bool ProgramStart::enterLogbook(const logbooks::Logbook& logbook) {
     if (logbook.kind == logbooks::LogbookKind::Server) {
-        m_dialogs.message(logbooks::serverNotYetText(logbook.name), platform::Icon::Information);
-        return false;
-    }
-    if (!QDir::setCurrent(logbook.folder)) {
+        if (!logInTo(logbook))
+            return false;
+    } else if (QDir::setCurrent(logbook.folder)) {
+        gServerLogbook.reset();
+    } else {
         m_dialogs.message(logbooks::folderMissingText(logbook.folder), platform::Icon::Warning);
         return false;
     }
     m_logbooks->markOpened(logbook);
     showLogbookName();
+    return true;
+}
+
+bool ProgramStart::logInTo(const logbooks::Logbook& logbook) {
+    std::optional<db::ServerLogbook> server =
+        logbooks::loginToServerLogbook(logbook, *m_serverDialogs, m_dialogs);
+    if (!server)
+        return false;
+    gServerLogbook = std::move(server);
     return true;
 }
 
@@ -160,18 +186,43 @@ void ProgramStart::openIntoMainWindow() {
     m_hauptform->FormActivate();
 }
 
-// The connection goes before the other file opens: the engine handle holds
-// the file's lock, and only closing it lets another program have the file.
+// The connection goes before the other logbook opens: the engine handle
+// holds the file's lock, and only closing it lets another program have the
+// file. A server login is typed before anything closes, so that giving it up
+// leaves the open logbook as it is; a login refused after that opens the
+// previous logbook again as a failed open does.
 bool ProgramStart::switchLogbook(const logbooks::Logbook& logbook) {
-    if (!closeLogbookWindows()) {
-        m_dialogs.message(logbooks::windowsStayOpenText(), platform::Icon::Warning);
-        return false;
-    }
     const QString previous = QDir::currentPath();
-    gConnection = std::make_shared<db::Connection>();
-    db::Connection::dropSharedHandle();
+    std::optional<db::ServerLogbook> previousServer = gServerLogbook;
+    bool left = false;
+    auto leavePrevious = [this, &left] {
+        if (!closeLogbookWindows()) {
+            m_dialogs.message(logbooks::windowsStayOpenText(), platform::Icon::Warning);
+            return false;
+        }
+        gConnection = std::make_shared<db::Connection>();
+        db::Connection::dropSharedHandle();
+        left = true;
+        return true;
+    };
     QString reason;
-    if (QDir::setCurrent(logbook.folder)) {
+    bool entered = false;
+    if (logbook.kind == logbooks::LogbookKind::Server) {
+        std::optional<db::ServerLogbook> server =
+            logbooks::loginToServerLogbook(logbook, *m_serverDialogs, m_dialogs, leavePrevious);
+        entered = server.has_value();
+        if (server)
+            gServerLogbook = std::move(server);
+    } else if (leavePrevious()) {
+        entered = QDir::setCurrent(logbook.folder);
+        if (entered)
+            gServerLogbook.reset();
+        else
+            reason = logbooks::folderMissingText(logbook.folder);
+    }
+    if (!left)
+        return false;
+    if (entered) {
         try {
             openIntoMainWindow();
             m_logbooks->markOpened(logbook);
@@ -180,15 +231,15 @@ bool ProgramStart::switchLogbook(const logbooks::Logbook& logbook) {
         } catch (const db::DbError& error) {
             reason = DatabaseErrorText(error.message());
         }
-    } else {
-        reason = logbooks::folderMissingText(logbook.folder);
     }
     gConnection = std::make_shared<db::Connection>();
     db::Connection::dropSharedHandle();
+    gServerLogbook = std::move(previousServer);
     QDir::setCurrent(previous);
     guarded([this] { openIntoMainWindow(); });
-    m_dialogs.message(logbooks::openFailedText(logbook.name, reason, m_logbooks->openName()),
-                      platform::Icon::Warning);
+    if (!reason.isEmpty())
+        m_dialogs.message(logbooks::openFailedText(logbook.name, reason, m_logbooks->openName()),
+                          platform::Icon::Warning);
     return false;
 }
 
@@ -248,7 +299,7 @@ void ProgramStart::createWindows() {
     targets.splash = m_start.get();
     if (m_logbooks) {
         m_logbookWindow = new logbooks::LogbookWindow(
-            m_dialogs, *m_logbooks, m_deliveredDir,
+            m_dialogs, *m_serverDialogs, *m_logbooks, m_deliveredDir,
             [this](const logbooks::Logbook& logbook) { return switchLogbook(logbook); }, hauptform);
         QObject::connect(m_logbookWindow, &logbooks::LogbookWindow::listChanged, hauptform,
                          [this] { showLogbookName(); });
@@ -331,6 +382,9 @@ void ProgramStart::showSplash() {
 // main window still decides whether there is a database and opens it; an
 // error here is left to that open, which reports it.
 void ProgramStart::openDatabaseAhead() {
+    // A server logbook's login has opened its session already.
+    if (gServerLogbook)
+        return;
     const QString workDir = QDir::currentPath();
     const QString file = QDir(workDir).filePath(kDatabaseFileName);
     if (!QFileInfo(file).isFile())

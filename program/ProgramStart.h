@@ -28,6 +28,7 @@ struct Logbook;
 class LogbookChooser;
 class LogbookSession;
 class LogbookWindow;
+class ServerDialogs;
 } // namespace logbooks
 
 namespace platform {
@@ -56,8 +57,10 @@ public:
 
     // Lets the user keep several logbooks, listed in settingsFile; new ones
     // get the delivered files from deliveredDir. Call before run(). Without
-    // it the program works on its current folder alone.
-    void useLogbookList(const QString& settingsFile, const QString& deliveredDir);
+    // it the program works on its current folder alone. Without
+    // serverDialogs the login and the server entry show Qt dialogs.
+    void useLogbookList(const QString& settingsFile, const QString& deliveredDir,
+                        logbooks::ServerDialogs* serverDialogs = nullptr);
 
     // createWindows, showSplash, showMainWindow. With more than one logbook
     // the user first chooses one; the start goes on from that choice, and
@@ -103,9 +106,13 @@ private:
     // Decides which logbook the start opens; false while the user chooses.
     bool chooseLogbookAtStart();
     void startWithChosen(int index);
-    // Makes the logbook's folder the working folder; false (after saying
-    // why) when the folder is not there.
+    // Makes the logbook's folder the working folder, or logs in to the
+    // logbook's server; false (after saying why) when the folder is not
+    // there, or when the user gives up the login.
     bool enterLogbook(const logbooks::Logbook& logbook);
+    // The login of a server logbook, kept for the reloads; false when the
+    // user gives up.
+    bool logInTo(const logbooks::Logbook& logbook);
     bool closeLogbookWindows();
     // Opens the database of the current folder into the main window.
     void openIntoMainWindow();
@@ -138,6 +145,8 @@ private:
 
     std::unique_ptr<logbooks::LogbookSession> m_logbooks;
     QString m_deliveredDir;
+    std::unique_ptr<logbooks::ServerDialogs> m_ownServerDialogs;
+    logbooks::ServerDialogs* m_serverDialogs = nullptr;
     std::unique_ptr<logbooks::LogbookChooser> m_chooser;
     QPointer<logbooks::LogbookWindow> m_logbookWindow; // owned by the main window
 };

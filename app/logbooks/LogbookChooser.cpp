@@ -1,5 +1,6 @@
 #include "LogbookChooser.h"
 
+#include "DialogButtons.h"
 #include "LogbookList.h"
 
 #include <QDialogButtonBox>
@@ -26,20 +27,16 @@ LogbookChooser::LogbookChooser(const LogbookList& list, QWidget* parent) : QDial
     auto* label = new QLabel(QStringLiteral("&Welches Fahrtenbuch möchten Sie öffnen?"), this);
     label->setBuddy(LbFahrtenbuecher);
 
-    auto* buttons = new QDialogButtonBox(this);
-    BtOeffnen = buttons->addButton(QStringLiteral("Ö&ffnen"), QDialogButtonBox::AcceptRole);
-    BtOeffnen->setObjectName(QStringLiteral("BtOeffnen"));
-    BtOeffnen->setAccessibleName(QStringLiteral("Öffnen"));
-    BtOeffnen->setDefault(true);
-    BtAbbrechen = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    BtAbbrechen->setObjectName(QStringLiteral("BtAbbrechen"));
+    const DialogButtons buttons = makeDialogButtons(
+        this, QStringLiteral("Ö&ffnen"), QStringLiteral("BtOeffnen"), QStringLiteral("Öffnen"));
+    BtOeffnen = buttons.proceed;
+    BtAbbrechen = buttons.cancel;
     connect(BtOeffnen, &QPushButton::clicked, this, &LogbookChooser::choose);
-    connect(BtAbbrechen, &QPushButton::clicked, this, &LogbookChooser::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(LbFahrtenbuecher);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     resize(380, 300);
     LbFahrtenbuecher->setFocus();
 }

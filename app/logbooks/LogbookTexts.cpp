@@ -90,11 +90,16 @@ QString openRemovalText(const QString& name) {
         .arg(name);
 }
 
-QString removeQuestionText(const QString& name, const QString& folder) {
+QString removeQuestionText(const Logbook& entry) {
+    if (entry.kind == LogbookKind::Server)
+        return QStringLiteral("Soll „%1“ aus der Liste entfernt werden?\n\nDie Datenbank „%2“ auf "
+                              "dem Server „%3“ bleibt erhalten; mit „Server…“ nehmen Sie das "
+                              "Fahrtenbuch später wieder auf.")
+            .arg(entry.name, entry.database, entry.host);
     return QStringLiteral("Soll „%1“ aus der Liste entfernt werden?\n\nDie Daten im Ordner „%2“ "
                           "bleiben erhalten; mit „Vorhandenes…“ nehmen Sie das Fahrtenbuch "
                           "später wieder auf.")
-        .arg(name, native(folder));
+        .arg(entry.name, native(entry.folder));
 }
 
 QString openFailedText(const QString& name, const QString& reason, const QString& openName) {
@@ -110,11 +115,16 @@ QString windowsStayOpenText() {
                           "Schließen Sie sie selbst und wählen Sie dann das Fahrtenbuch erneut.");
 }
 
-QString serverNotYetText(const QString& name) {
-    return QStringLiteral("„%1“ liegt auf einem Datenbankserver. Solche Fahrtenbücher kann diese "
-                          "Travio-Version noch nicht öffnen. Wählen Sie ein Fahrtenbuch in einem "
-                          "Ordner.")
-        .arg(name);
+QString loginFailedText(const QString& name, const QString& reason) {
+    return QStringLiteral("Die Anmeldung bei „%1“ ist nicht gelungen.\n\n%2\n\nMelden Sie sich "
+                          "erneut an oder brechen Sie ab.")
+        .arg(name, reason);
+}
+
+QString emptyServerDatabaseQuestion(const QString& name, const QString& database) {
+    return QStringLiteral("Die Datenbank „%1“ ist leer. Soll darin das neue Fahrtenbuch „%2“ "
+                          "eingerichtet werden?")
+        .arg(database, name);
 }
 
 } // namespace logbooks

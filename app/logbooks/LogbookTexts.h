@@ -18,10 +18,12 @@ QString folderProblemText(const QString& folder);
 // For a folder that was to get a new logbook.
 QString createErrorText(CreateResult result, const QString& folder, const QString& deliveredDir);
 QString openRemovalText(const QString& name);
-QString removeQuestionText(const QString& name, const QString& folder);
+QString removeQuestionText(const Logbook& entry);
 // The open failed: the engine's text with advice, and which logbook is open now.
 QString openFailedText(const QString& name, const QString& reason, const QString& openName);
 QString windowsStayOpenText();
-QString serverNotYetText(const QString& name);
+// The server refused the login or could not be reached: its text with advice.
+QString loginFailedText(const QString& name, const QString& reason);
+QString emptyServerDatabaseQuestion(const QString& name, const QString& database);
 
 } // namespace logbooks

@@ -3,6 +3,7 @@
 #include "LogbookFolder.h"
 #include "LogbookSession.h"
 #include "LogbookTexts.h"
+#include "ServerDialogs.h"
 #include "app/ErrorReporter.h"
 #include "app/WindowCentring.h"
 #include "platform/UserDialogs.h"
@@ -37,10 +38,11 @@ QPushButton* addButton(QWidget* parent, QLayout* layout, const QString& name, co
 }
 } // namespace
 
-LogbookWindow::LogbookWindow(platform::UserDialogs& dialogs, LogbookSession& session,
-                             QString deliveredDir, Opener opener, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_session(session),
-      m_deliveredDir(std::move(deliveredDir)), m_open(std::move(opener)) {
+LogbookWindow::LogbookWindow(platform::UserDialogs& dialogs, ServerDialogs& serverDialogs,
+                             LogbookSession& session, QString deliveredDir, Opener opener,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_serverDialogs(serverDialogs),
+      m_session(session), m_deliveredDir(std::move(deliveredDir)), m_open(std::move(opener)) {
     setObjectName(QStringLiteral("F_Mandanten"));
     setWindowTitle(QStringLiteral("Mandanten"));
 
@@ -65,6 +67,8 @@ LogbookWindow::LogbookWindow(platform::UserDialogs& dialogs, LogbookSession& ses
                       QStringLiteral("Neu"));
     BtVorhanden = addButton(this, buttons, QStringLiteral("BtVorhanden"),
                             QStringLiteral("&Vorhandenes…"), QStringLiteral("Vorhandenes"));
+    BtServer = addButton(this, buttons, QStringLiteral("BtServer"), QStringLiteral("Se&rver…"),
+                         QStringLiteral("Server"));
     BtUmbenennen = addButton(this, buttons, QStringLiteral("BtUmbenennen"),
                              QStringLiteral("&Umbenennen…"), QStringLiteral("Umbenennen"));
     BtEntfernen = addButton(this, buttons, QStringLiteral("BtEntfernen"),
@@ -75,6 +79,8 @@ LogbookWindow::LogbookWindow(platform::UserDialogs& dialogs, LogbookSession& ses
     BtNeu->setToolTip(QStringLiteral("Legt in einem leeren Ordner ein neues Fahrtenbuch an."));
     BtVorhanden->setToolTip(
         QStringLiteral("Nimmt ein Fahrtenbuch auf, das schon in einem Ordner liegt."));
+    BtServer->setToolTip(QStringLiteral("Nimmt ein Fahrtenbuch auf einem Datenbankserver auf; "
+                                        "eine leere Datenbank wird dabei eingerichtet."));
     BtEntfernen->setToolTip(
         QStringLiteral("Entfernt den Eintrag aus der Liste; die Daten bleiben erhalten."));
 
@@ -84,6 +90,7 @@ LogbookWindow::LogbookWindow(platform::UserDialogs& dialogs, LogbookSession& ses
     connect(BtNeu, &QPushButton::clicked, this, guard(this, &LogbookWindow::BtNeuClick));
     connect(BtVorhanden, &QPushButton::clicked, this,
             guard(this, &LogbookWindow::BtVorhandenClick));
+    connect(BtServer, &QPushButton::clicked, this, guard(this, &LogbookWindow::BtServerClick));
     connect(BtUmbenennen, &QPushButton::clicked, this,
             guard(this, &LogbookWindow::BtUmbenennenClick));
     connect(BtEntfernen, &QPushButton::clicked, this,
@@ -140,8 +147,9 @@ void LogbookWindow::select(int index) {
 
 QString LogbookWindow::askFolder(const QString& title) {
     const int open = m_session.openIndex();
+    const bool inFolder = open >= 0 && m_session.list().at(open).kind == LogbookKind::LocalFolder;
     const QString start =
-        open >= 0 ? QFileInfo(m_session.list().at(open).folder).path() : QDir::homePath();
+        inFolder ? QFileInfo(m_session.list().at(open).folder).path() : QDir::homePath();
     return m_dialogs.existingDirectory(title, start);
 }
 
@@ -173,13 +181,11 @@ void LogbookWindow::BtOeffnenClick() {
     if (index < 0 || index == m_session.openIndex())
         return;
     const Logbook entry = m_session.list().at(index);
-    if (entry.kind == LogbookKind::Server) {
-        m_dialogs.message(serverNotYetText(entry.name), platform::Icon::Information);
-        return;
-    }
-    if (const QString problem = folderProblemText(entry.folder); !problem.isEmpty()) {
-        m_dialogs.message(problem, platform::Icon::Warning);
-        return;
+    if (entry.kind == LogbookKind::LocalFolder) {
+        if (const QString problem = folderProblemText(entry.folder); !problem.isEmpty()) {
+            m_dialogs.message(problem, platform::Icon::Warning);
+            return;
+        }
     }
     openEntry(entry);
 }
@@ -249,6 +255,34 @@ void LogbookWindow::BtVorhandenClick() {
     openEntry(entry);
 }
 
+// The entry joins the list once it has opened: only then is it known that
+// the login works and the database holds a logbook (or has been set up as one).
+void LogbookWindow::BtServerClick() {
+    const QString title = QStringLiteral("Fahrtenbuch auf einem Server");
+    Logbook proposal;
+    proposal.kind = LogbookKind::Server;
+    for (;;) {
+        const std::optional<Logbook> entry = m_serverDialogs.askServerLogbook(proposal);
+        if (!entry)
+            return;
+        const LogbookList& list = m_session.list();
+        if (const int holder = list.indexOfLocation(*entry); holder >= 0) {
+            m_dialogs.message(
+                listErrorText(ListError::AlreadyListed, QString(), list.at(holder).name),
+                platform::Icon::Warning, title);
+            select(holder);
+            return;
+        }
+        const ListError error = list.checkName(entry->name);
+        if (error == ListError::None) {
+            openEntry(*entry);
+            return;
+        }
+        m_dialogs.message(listErrorText(error, entry->name), platform::Icon::Warning, title);
+        proposal = *entry;
+    }
+}
+
 void LogbookWindow::BtUmbenennenClick() {
     const int index = selectedIndex();
     if (index < 0)
@@ -272,8 +306,7 @@ void LogbookWindow::BtEntfernenClick() {
         m_dialogs.message(openRemovalText(entry.name), platform::Icon::Information);
         return;
     }
-    if (!m_dialogs.question(removeQuestionText(entry.name, placeOf(entry)),
-                            QStringLiteral("Fahrtenbuch entfernen")))
+    if (!m_dialogs.question(removeQuestionText(entry), QStringLiteral("Fahrtenbuch entfernen")))
         return;
     m_session.list().remove(index);
     m_session.save();

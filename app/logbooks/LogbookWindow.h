@@ -15,10 +15,12 @@ namespace logbooks {
 
 struct Logbook;
 class LogbookSession;
+class ServerDialogs;
 
 // "Mandanten": the user's logbooks. Adds a new one (a folder that gets the
-// delivered database) or an existing one, opens another, renames and
-// removes entries; removing never touches a logbook's data.
+// delivered database), an existing one or a database on a server, opens
+// another, renames and removes entries; removing never touches a logbook's
+// data.
 class LogbookWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,13 +28,15 @@ public:
     // session then has it as its open entry). It reports its own errors.
     using Opener = std::function<bool(const Logbook&)>;
 
-    LogbookWindow(platform::UserDialogs& dialogs, LogbookSession& session, QString deliveredDir,
-                  Opener opener, QWidget* parent = nullptr);
+    LogbookWindow(platform::UserDialogs& dialogs, ServerDialogs& serverDialogs,
+                  LogbookSession& session, QString deliveredDir, Opener opener,
+                  QWidget* parent = nullptr);
 
     QTableWidget* SGMandanten = nullptr;
     QPushButton* BtOeffnen = nullptr;
     QPushButton* BtNeu = nullptr;
     QPushButton* BtVorhanden = nullptr;
+    QPushButton* BtServer = nullptr;
     QPushButton* BtUmbenennen = nullptr;
     QPushButton* BtEntfernen = nullptr;
     QPushButton* BtSchliessen = nullptr;
@@ -43,6 +47,7 @@ public Q_SLOTS:
     void BtOeffnenClick();
     void BtNeuClick();
     void BtVorhandenClick();
+    void BtServerClick();
     void BtUmbenennenClick();
     void BtEntfernenClick();
 
@@ -62,6 +67,7 @@ private:
     void openEntry(const Logbook& logbook);
 
     platform::UserDialogs& m_dialogs;
+    ServerDialogs& m_serverDialogs;
     LogbookSession& m_session;
     QString m_deliveredDir;
     Opener m_open;
