@@ -54,14 +54,14 @@ QString OfficeServerTest::roleName(const QString& suffix) const {
     return m_database + QLatin1Char('_') + suffix;
 }
 
-std::unique_ptr<db::Connection> OfficeServerTest::loginAs(const QString& user,
+std::shared_ptr<db::Connection> OfficeServerTest::loginAs(const QString& user,
                                                           const QString& password) const {
     db::ServerLogbook logbook = m_office->logbook();
     logbook.user = user;
     logbook.password = password;
     // A login of its own, never the session an earlier open left to share.
     db::Connection::dropSharedHandle();
-    auto connection = std::make_unique<db::Connection>();
+    auto connection = std::make_shared<db::Connection>();
     connection->open(logbook);
     return connection;
 }

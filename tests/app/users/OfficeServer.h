@@ -22,13 +22,13 @@ protected:
     // A role name of this test's own.
     QString roleName(const QString& suffix) const;
     // A new connection to the logbook as that user.
-    std::unique_ptr<db::Connection> loginAs(const QString& user, const QString& password) const;
+    std::shared_ptr<db::Connection> loginAs(const QString& user, const QString& password) const;
     // The DbError message of logging in as that user; empty when it works.
     QString loginError(const QString& user, const QString& password) const;
 
     static inline const QString kAdminPassword = QStringLiteral("Verwalter-Kennwort 1");
     QString adminName;
-    std::unique_ptr<db::Connection> admin;
+    std::shared_ptr<db::Connection> admin;
     db::Connection superuser; // of the test server, outside the logbook
 
 private:
