@@ -89,6 +89,12 @@ TEST_F(ServerUsers, AnAddedUserKeepsTheLogbookButNeitherChangesTheJournalNorMana
         db::journal::appendRow(*asAnna, db::journal::kTripSaved, db::journal::kEntries, annasTrip);
         transaction.commit();
     }
+    // A raw trip counts as waiting through a trigger that runs with her rights.
+    asAnna->exec("INSERT INTO T_basis (KFZid, Startkm, Zielkm) VALUES (?, 1, 2)", {"ANNA-1"});
+    EXPECT_EQ(admin->query("SELECT Anzahl FROM T_basis_wartend WHERE KFZid = ?", {"ANNA-1"})
+                  .field(0)
+                  .asInt64(),
+              1);
     const db::Recordset last = admin->query("SELECT Benutzer, Vorgang FROM T_Journal "
                                             "ORDER BY ID DESC LIMIT 1");
     EXPECT_EQ(last.field(QStringLiteral("Benutzer")).asString(), anna);
