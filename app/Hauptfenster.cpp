@@ -7,6 +7,7 @@
 #include "JournalWarning.h"
 #include "ReadableWhenDisabled.h"
 #include "VehicleOverview.h"
+#include "app/users/UsersWindow.h"
 #include "global.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
@@ -233,12 +234,12 @@ void THauptform::buildMenus() {
     addEntry(programm, Datensicherung1, QStringLiteral("Datensicherung1"),
              QStringLiteral("&Datensicherung"), &THauptform::Datensicherung1Click);
     addEntry(programm, Benutzer1, QStringLiteral("Benutzer1"), QStringLiteral("Ben&utzer"),
-             nullptr);
+             &THauptform::Benutzer1Click);
     addEntry(programm, Mandanten1, QStringLiteral("Mandanten1"), QStringLiteral("&Mandanten"),
              &THauptform::Mandanten1Click);
-    // A local logbook is one user's file; users belong to a server logbook.
-    Benutzer1->setEnabled(false);
-    Benutzer1->setToolTip(kUsersOnServerOnly);
+    // The open logbook may change behind the menu (another logbook chosen).
+    connect(programm, &QMenu::aboutToShow, this, &THauptform::updateUsersEntry);
+    updateUsersEntry();
     addEntry(programm, menEnde, QStringLiteral("menEnde"), QStringLiteral("&Beenden"),
              &THauptform::menEndeClick);
 
@@ -299,6 +300,7 @@ void THauptform::applyTargets() {
     const bool data = gDatabasePresent;
     setAvailable(Datensicherung1, m_backup, true);
     setAvailable(Mandanten1, m_logbooks, true);
+    updateUsersEntry();
     setAvailable(menFahrten, m_evaluation, data);
     setAvailable(menKFZ, m_vehicles, data);
     setAvailable(menFahrer, m_drivers, data);
@@ -657,6 +659,21 @@ void THauptform::Datensicherung1Click() {
 
 void THauptform::Mandanten1Click() {
     showTarget(m_logbooks);
+}
+
+// A local logbook is one user's file; users belong to a server logbook.
+void THauptform::updateUsersEntry() {
+    const bool server = gConnection && gConnection->isServer();
+    Benutzer1->setEnabled(server);
+    Benutzer1->setToolTip(server ? QString() : kUsersOnServerOnly);
+}
+
+void THauptform::Benutzer1Click() {
+    if (!gConnection || !gConnection->isServer())
+        return;
+    if (!m_users)
+        m_users = new UsersWindow(m_dialogs, this);
+    showTarget(m_users);
 }
 
 void THauptform::menEndeClick() {

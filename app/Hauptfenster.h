@@ -49,6 +49,7 @@ public Q_SLOTS:
     void RBauswertenClick();
     void Datensicherung1Click();
     void Mandanten1Click();
+    void Benutzer1Click();
     void menEndeClick();
     void menFahrtenClick();
     void menKFZClick();
@@ -86,6 +87,8 @@ private:
     // Once per start, after the window is up: a logbook changed behind the
     // program is worked with as it is, and the user is warned.
     void warnIfJournalChanged();
+    // "Benutzer" belongs to a logbook on a server.
+    void updateUsersEntry();
 
     // The window's widgets, each with its name as object name.
     QComboBox* CbKFZ = nullptr;
@@ -128,6 +131,7 @@ private:
     QPointer<QWidget> m_tripEntry;
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_journalCheck;
+    QPointer<QWidget> m_users;
     QPointer<QWidget> m_splash;
     QPointer<QWidget> m_logbooks;
     HelpBrowser m_help = HelpBrowser::system();

@@ -188,6 +188,10 @@ bool Connection::isServer() const {
     return m_handle && m_handle->server;
 }
 
+engine::ServerSession* Connection::serverSession() const {
+    return m_handle ? m_handle->server.get() : nullptr;
+}
+
 QString Connection::path() const {
     return m_handle ? m_handle->path : QString();
 }

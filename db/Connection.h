@@ -16,10 +16,13 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class Connection;
 class Handle;
 namespace engine {
+class ServerSession;
 class ServerStatement;
-}
+QByteArray serverPasswordVerifier(Connection& connection, const QString& password);
+} // namespace engine
 
 // One connection to a logbook: an encrypted database file, or a database on
 // a PostgreSQL server that an office shares. Callers see no difference; the
@@ -70,6 +73,8 @@ private:
     friend class Statement;
     friend class Transaction;
     friend class SequentialRead;
+    friend QByteArray engine::serverPasswordVerifier(Connection&, const QString&);
+    engine::ServerSession* serverSession() const; // null for a file
     std::shared_ptr<Handle> m_handle;
 };
 

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "schema/FixedRows.h"
 #include "schema/ServerSchema.h"
+#include "schema/ServerUsers.h"
 #include "schema/WaitingRawTrips.h"
 
 namespace schema {
@@ -36,6 +37,8 @@ void setUpServerLogbook(db::Connection& connection) {
     for (const char* statement : kFixedRows)
         run(statement);
     run(kServerIdentitiesAboveRows);
+    for (const char* statement : kServerUsers)
+        run(statement);
     transaction.commit();
 }
 
