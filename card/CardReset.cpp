@@ -87,8 +87,12 @@ int UnstoredTripCount(const std::vector<CardRecord>& records) {
     db::Statement select(*gConnection,
                          QStringLiteral("SELECT Startzeit, Startkm FROM T_basis "
                                         "WHERE KFZid=? AND Startzeit BETWEEN ? AND ?"));
-    const QVariant from = CardTimeStorage(first).value_or(QString());
-    const QVariant to = CardTimeStorage(last).value_or(QString());
+    const auto timeParam = [](quint32 raw) {
+        const std::optional<QString> text = CardTimeStorage(raw);
+        return text ? QVariant(*text) : QVariant();
+    };
+    const QVariant from = timeParam(first);
+    const QVariant to = timeParam(last);
     for (auto it = keysByNumber.cbegin(); it != keysByNumber.cend(); ++it) {
         QSet<StartKey>& starts = stored[it.key()];
         for (const QString& key : it.value()) {
