@@ -7,11 +7,12 @@
 
 namespace testsupport {
 
-// A working directory whose logbook is the encrypted file or a fresh logbook
-// on the test server, as the parameter says; instantiate with
-// TRAVIO_ON_BOTH_ENGINES. Without a test server the server cases skip with a
-// note (fail under CI).
-class CardEngineTest : public WorkDirTest, public ::testing::WithParamInterface<Engine> {
+// A working-directory fixture (WorkDirTest or one derived from it) whose
+// logbook is the encrypted file or a fresh logbook on the test server, as
+// the parameter says; instantiate with TRAVIO_ON_BOTH_ENGINES. Without a
+// test server the server cases skip with a note (fail under CI).
+template <class WorkDirFixture>
+class OnEngine : public WorkDirFixture, public ::testing::WithParamInterface<Engine> {
 protected:
     void SetUp() override {
         if (onServer() && !testServer()) {
@@ -22,7 +23,7 @@ protected:
         // The working directory opens its logbook where this variable says.
         const QByteArray before = qgetenv(kEngineVariable);
         qputenv(kEngineVariable, onServer() ? "server" : "file");
-        WorkDirTest::SetUp();
+        WorkDirFixture::SetUp();
         if (before.isNull())
             qunsetenv(kEngineVariable);
         else
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         if (m_setUp)
-            WorkDirTest::TearDown();
+            WorkDirFixture::TearDown();
     }
 
     bool onServer() const { return GetParam() == Engine::Server; }
@@ -40,5 +41,7 @@ private:
     static constexpr const char* kEngineVariable = "TRAVIO_TEST_ENGINE";
     bool m_setUp = false;
 };
+
+using CardEngineTest = OnEngine<WorkDirTest>;
 
 } // namespace testsupport

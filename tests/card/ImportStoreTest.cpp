@@ -1,5 +1,7 @@
 #include "card/ImportStore.h"
 #include "CardEngineTest.h"
+#include "app/DBAccess.h"
+#include "app/VehicleOverview.h"
 #include "app/global.h"
 #include "db/Journal.h"
 #include "db/JournalCheck.h"
@@ -208,6 +210,25 @@ TEST_P(ImportStoreTest, FailedImportStoresNothingAndTheNextOneStoresEverything) 
     EXPECT_EQ(rowCount("T_Merkpunkte"), 1);
     EXPECT_EQ(scalar(kWaitingCountMismatches).toInt(), 0);
     EXPECT_EQ(rawTripFindings(), "");
+}
+
+TEST_P(ImportStoreTest, ImportedTripsWaitInTheVehicleOverviewUntilEntered) {
+    const int vehicle = TDataBase(clock).InsertVehicle("AB-CD 1234, Mercedes 500SL", "01.03.2004",
+                                                       500, 0, "01.01.2002", 1, 7);
+    addTrip(morning, 600);
+    addTrip(morning.addSecs(3600), 610);
+    addTrip(morning.addSecs(7200), 620).kind = 'M'; // a marked point waits for nothing
+    card::StoreTrips(data, "123", clock);
+    // Read from the kept counts, and counted from the trips themselves.
+    for (const bool kept : {true, false}) {
+        gWaitingCountKept = kept;
+        EXPECT_EQ(WaitingRawTripCount(vehicle), 2) << kept;
+    }
+    gConnection->exec("UPDATE T_basis SET bearbeitet = -1 WHERE Startkm = 600");
+    for (const bool kept : {true, false}) {
+        gWaitingCountKept = kept;
+        EXPECT_EQ(WaitingRawTripCount(vehicle), 1) << kept;
+    }
 }
 
 namespace {
