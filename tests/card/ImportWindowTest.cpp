@@ -610,19 +610,24 @@ TEST_F(ImportWindowTest, CardThatCannotBeWrittenIsReported) {
     EXPECT_EQ(tripRows(), 0);
 }
 
-TEST_F(ImportWindowTest, DatabaseErrorWhileStoringKeepsTheCardAndTheList) {
-    chooseAndRead(CardFileBuilder().trip(trip(0, 60, 50)).trip(trip(100, 60, 50)));
-    gConnection->exec("CREATE TRIGGER refuse BEFORE INSERT ON T_basis WHEN NEW.Startkm = 10100 "
-                      "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END");
+TEST_P(ImportWindowOnEngine, DatabaseErrorWhileStoringKeepsTheCardAndTheList) {
+    chooseAndRead(CardFileBuilder()
+                      .trip(trip(0, 60, 50))
+                      .trip(trip(100, 60, 50))
+                      .markedPoint(kDay.addSecs(7000), 10220, 7));
+    // The marked points, written after the trips, cannot be stored.
+    gConnection->exec("ALTER TABLE T_Merkpunkte RENAME TO T_Merkpunkte_weg");
     EXPECT_THROW(window().BtSpeichernClick(), db::DbError);
+    gConnection->exec("ALTER TABLE T_Merkpunkte_weg RENAME TO T_Merkpunkte");
     EXPECT_EQ(rowCount("T_basis"), 0) << "one transaction: nothing half stored";
-    EXPECT_EQ(recordsOnCard(), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 0);
+    EXPECT_EQ(recordsOnCard(), 3);
     EXPECT_EQ(tripRows(), 2);
     EXPECT_TRUE(child<QPushButton>("BtSpeichern")->isEnabled());
 
-    gConnection->exec("DROP TRIGGER refuse");
     click("BtSpeichern");
     EXPECT_EQ(rowCount("T_basis"), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 1);
     EXPECT_EQ(recordsOnCard(), 0);
 }
 
