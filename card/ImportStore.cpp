@@ -247,7 +247,8 @@ StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const
         waitingCount.wrote(data.texts.text(key));
     waitingCount.finish();
     // One record for the card: its raw trips are numbered without a gap,
-    // since nothing else writes while the transaction runs.
+    // since nothing else writes raw trips while the transaction runs (the
+    // file is held by this program, a shared logbook's imports take turns).
     if (result.stored > 0)
         db::journal::Writer(connection)
             .append(db::journal::kCardImported, db::journal::kRawTrips, firstId,
