@@ -41,6 +41,9 @@ void addWaitingCount(db::Connection& connection) {
 } // namespace
 
 bool UpdateSchema(db::Connection& connection, const JournalStartProgress& journalProgress) {
+    // A logbook on a server is set up whole, counts and journal included.
+    if (connection.isServer())
+        return true;
     try {
         connection.exec(sql(schema::kWaitingRawTripIndex));
     } catch (const db::DbError&) {

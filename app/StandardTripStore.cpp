@@ -9,10 +9,10 @@ db::Params columns(const StandardTrip& t) {
 } // namespace
 
 bool StammfahrtVorhanden(db::Connection& connection, const StandardTrip& trip) {
-    // "IS" so that a row holding Null in a column never matches a number.
+    // A row holding Null in a column never matches a number.
     const db::Recordset found = connection.query(
-        QStringLiteral("SELECT 1 FROM T_STAMMFAHRTEN WHERE Von IS ? AND Nach IS ? AND KM IS ? "
-                       "AND Zweck IS ? AND Kategorie IS ? AND Art IS ? LIMIT 1"),
+        QStringLiteral("SELECT 1 FROM T_STAMMFAHRTEN WHERE Von = ? AND Nach = ? AND KM = ? "
+                       "AND Zweck = ? AND Kategorie = ? AND Art = ? LIMIT 1"),
         columns(trip));
     return !found.isEmpty();
 }

@@ -3,6 +3,11 @@
 #include "SchemaUpdate.h"
 
 WaitingCountPause::WaitingCountPause(db::Connection& connection) : m_connection(connection) {
+    // A shared logbook keeps the counts by its upsert trigger, which stays
+    // right when several clerks import at once; setting it aside there would
+    // lose the counts of the others' rows.
+    if (connection.isServer())
+        return;
     db::Recordset trigger = m_connection.query(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
         {kWaitingCountInsertTrigger});

@@ -12,6 +12,7 @@
 // vehicle keys it wrote, and finish() counts their waiting trips once and
 // puts the trigger back in its stored form. A rollback at any point undoes
 // the whole, trigger included, since schema changes are transactional.
+// On a logbook on a server it does nothing: its trigger stays in place.
 class WaitingCountPause {
 public:
     // Must be called inside a transaction of the connection.

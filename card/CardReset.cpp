@@ -66,8 +66,11 @@ int UnstoredTripCount(const std::vector<CardRecord>& records) {
         if (!isTrip(record))
             continue;
         numbers.insert(record.vehicleNumber);
-        first = std::min(first, record.startTimeRaw);
-        last = std::max(last, record.startTimeRaw);
+        // A trip without start time matches no stored trip; it widens nothing.
+        if (record.startTimeRaw != 0) {
+            first = std::min(first, record.startTimeRaw);
+            last = std::max(last, record.startTimeRaw);
+        }
     }
     if (numbers.isEmpty())
         return 0;
@@ -87,8 +90,9 @@ int UnstoredTripCount(const std::vector<CardRecord>& records) {
     db::Statement select(*gConnection,
                          QStringLiteral("SELECT Startzeit, Startkm FROM T_basis "
                                         "WHERE KFZid=? AND Startzeit BETWEEN ? AND ?"));
-    const QVariant from = CardTimeStorage(first).value_or(QString());
-    const QVariant to = CardTimeStorage(last).value_or(QString());
+    // No span without any start time: nothing is looked up.
+    const QVariant from = first <= last ? QVariant(*CardTimeStorage(first)) : QVariant();
+    const QVariant to = first <= last ? QVariant(*CardTimeStorage(last)) : QVariant();
     for (auto it = keysByNumber.cbegin(); it != keysByNumber.cend(); ++it) {
         QSet<StartKey>& starts = stored[it.key()];
         for (const QString& key : it.value()) {

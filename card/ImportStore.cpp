@@ -3,6 +3,7 @@
 #include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
+#include "db/Dialect.h"
 #include "db/Journal.h"
 #include "db/NameCollation.h"
 #include "platform/Clock.h"
@@ -61,7 +62,8 @@ bool isAccepted(const ImportTrip& trip) {
 
 // The trips of this card that T_basis holds already within the time span of
 // the trips about to be stored (and those without start time).
-QSet<TripKey> storedTrips(const ImportData& data, const QString& cardId) {
+QSet<TripKey> storedTrips(db::Connection& connection, const ImportData& data,
+                          const QString& cardId) {
     QSet<int> keys;
     quint32 first = std::numeric_limits<quint32>::max();
     quint32 last = 0;
@@ -77,9 +79,10 @@ QSet<TripKey> storedTrips(const ImportData& data, const QString& cardId) {
     QSet<TripKey> stored;
     if (keys.isEmpty())
         return stored;
-    const QVariant from = first <= last ? timeParam(first) : QVariant(QString());
-    const QVariant to = first <= last ? timeParam(last) : QVariant(QString());
-    db::Statement select(*gConnection,
+    // Without any start time only the trips without one are looked up.
+    const QVariant from = first <= last ? timeParam(first) : QVariant();
+    const QVariant to = first <= last ? timeParam(last) : QVariant();
+    db::Statement select(connection,
                          QStringLiteral("SELECT Startzeit, Startkm FROM T_basis "
                                         "WHERE KFZid=? AND CFID=? "
                                         "AND (Startzeit IS NULL OR Startzeit BETWEEN ? AND ?)"));
@@ -185,18 +188,19 @@ std::vector<QByteArray> utf8Texts(const TextPool& texts) {
 
 } // namespace
 
-StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::Clock& clock,
-                       const ImportProgress& progress) {
+StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const QString& cardId,
+                       platform::Clock& clock, const ImportProgress& progress) {
     StoreResult result;
     const int total = int(data.trips.size());
-    db::Transaction transaction(*gConnection);
-    QSet<TripKey> stored = storedTrips(data, cardId);
+    db::Transaction transaction(connection);
+    db::dialect::serializeCardImports(connection);
+    QSet<TripKey> stored = storedTrips(connection, data, cardId);
     stored.reserve(stored.size() + total);
-    WaitingCountPause waitingCount(*gConnection);
+    WaitingCountPause waitingCount(connection);
     db::Statement insert(
-        *gConnection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
-                                     "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        connection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
+                                   "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     ImportTimeText importTime(clock);
     const std::vector<QByteArray> texts = utf8Texts(data.texts);
     const QByteArray cardIdText = cardId.toUtf8();
@@ -233,7 +237,7 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
         row.text(11, texts[std::size_t(trip.reason)]);
         row.text(12, texts[std::size_t(trip.category)]);
         row.run();
-        lastId = gConnection->lastInsertId();
+        lastId = connection.lastInsertId();
         if (firstId == 0)
             firstId = lastId;
         wroteKeys.insert(trip.key);
@@ -243,9 +247,10 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
         waitingCount.wrote(data.texts.text(key));
     waitingCount.finish();
     // One record for the card: its raw trips are numbered without a gap,
-    // since nothing else writes while the transaction runs.
+    // since nothing else writes raw trips while the transaction runs (the
+    // file is held by this program, a shared logbook's imports take turns).
     if (result.stored > 0)
-        db::journal::Writer(*gConnection)
+        db::journal::Writer(connection)
             .append(db::journal::kCardImported, db::journal::kRawTrips, firstId,
                     db::journal::importContent(cardId, lastId, digest));
     transaction.commit();
@@ -254,17 +259,41 @@ StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::
     return result;
 }
 
-void LoadStoredMarks(ImportData& data, const QString& cardId) {
-    db::Statement select(*gConnection,
-                         QStringLiteral("SELECT ID, Bemerkung FROM T_Merkpunkte WHERE Zeit IS ? "
-                                        "AND KM=? AND Fahrer=? AND KFZ=? ORDER BY ID LIMIT 1"));
+namespace {
+
+// The row of a marked point that an import of this card has stored already.
+class StoredMarks {
+public:
+    explicit StoredMarks(db::Connection& connection)
+        : m_select(connection,
+                   QStringLiteral("SELECT ID, Bemerkung FROM T_Merkpunkte WHERE (Zeit = :zeit "
+                                  "OR (Zeit IS NULL AND :zeit IS NULL)) AND KM = :km AND "
+                                  "Fahrer = :card AND KFZ = :vehicle ORDER BY ID LIMIT 1")) {}
+    // False when there is none.
+    bool find(const ImportMark& mark, const ImportData& data, const QString& cardId) {
+        m_select.reset();
+        m_select.bind(db::Params::named({{QStringLiteral(":zeit"), timeParam(mark.timeRaw)},
+                                         {QStringLiteral(":km"), mark.km},
+                                         {QStringLiteral(":card"), cardId},
+                                         {QStringLiteral(":vehicle"), data.texts.text(mark.key)}}));
+        return m_select.step();
+    }
+    qint64 id() const { return m_select.value(0).toLongLong(); }
+    QString remark() const { return m_select.value(1).toString(); }
+
+private:
+    db::Statement m_select;
+};
+
+} // namespace
+
+void LoadStoredMarks(db::Connection& connection, ImportData& data, const QString& cardId) {
+    StoredMarks stored(connection);
     for (ImportMark& mark : data.marks) {
-        select.reset();
-        select.bind({timeParam(mark.timeRaw), mark.km, cardId, data.texts.text(mark.key)});
-        if (!select.step())
+        if (!stored.find(mark, data, cardId))
             continue;
-        mark.storedId = select.value(0).toLongLong();
-        mark.storedRemark = select.value(1).toString();
+        mark.storedId = stored.id();
+        mark.storedRemark = stored.remark();
         mark.remark = mark.storedRemark;
     }
 }
@@ -274,19 +303,28 @@ namespace {
 // Rows written for marked points, to be remembered once they are committed.
 using InsertedMarks = std::vector<std::pair<std::size_t, qint64>>;
 
-InsertedMarks writeMarks(const ImportData& data, const QString& cardId) {
+// A point read as new may have been stored meanwhile by another clerk
+// importing the same card into a shared logbook; it is updated then, not
+// stored twice.
+InsertedMarks writeMarks(db::Connection& connection, const ImportData& data,
+                         const QString& cardId) {
     InsertedMarks inserted;
-    db::Statement insert(*gConnection,
+    StoredMarks stored(connection);
+    db::Statement insert(connection,
                          QStringLiteral("INSERT INTO T_Merkpunkte (Zeit, KM, Bemerkung, Fahrer, "
                                         "KFZ) VALUES (?, ?, ?, ?, ?)"));
-    db::Statement update(*gConnection,
+    db::Statement update(connection,
                          QStringLiteral("UPDATE T_Merkpunkte SET Bemerkung=? WHERE ID=?"));
     for (std::size_t i = 0; i < data.marks.size(); ++i) {
         const ImportMark& mark = data.marks[i];
-        if (mark.storedId == 0) {
+        if (mark.storedId == 0 && stored.find(mark, data, cardId)) {
+            if (mark.remark != stored.remark())
+                update.execute({mark.remark, stored.id()});
+            inserted.emplace_back(i, stored.id());
+        } else if (mark.storedId == 0) {
             insert.execute(
                 {timeParam(mark.timeRaw), mark.km, mark.remark, cardId, data.texts.text(mark.key)});
-            inserted.emplace_back(i, gConnection->lastInsertId());
+            inserted.emplace_back(i, connection.lastInsertId());
         } else if (mark.remark != mark.storedRemark) {
             update.execute({mark.remark, mark.storedId});
         }
@@ -303,37 +341,63 @@ void rememberStoredMarks(ImportData& data, const InsertedMarks& inserted) {
 
 } // namespace
 
-StoreResult StoreImport(ImportData& data, const QString& cardId, platform::Clock& clock,
-                        const ImportProgress& progress) {
-    db::Transaction transaction(*gConnection);
-    const StoreResult result = StoreTrips(data, cardId, clock, progress);
-    const InsertedMarks inserted = writeMarks(data, cardId);
+StoreResult StoreImport(db::Connection& connection, ImportData& data, const QString& cardId,
+                        platform::Clock& clock, const ImportProgress& progress) {
+    db::Transaction transaction(connection);
+    const StoreResult result = StoreTrips(connection, data, cardId, clock, progress);
+    const InsertedMarks inserted = writeMarks(connection, data, cardId);
     transaction.commit();
     rememberStoredMarks(data, inserted);
     return result;
 }
 
-void StoreMarksAndDriver(ImportData& data, const QString& cardId,
+void StoreMarksAndDriver(db::Connection& connection, ImportData& data, const QString& cardId,
                          const std::optional<QString>& driverName) {
-    db::Transaction transaction(*gConnection);
-    const InsertedMarks inserted = writeMarks(data, cardId);
+    db::Transaction transaction(connection);
+    db::dialect::serializeCardImports(connection);
+    const InsertedMarks inserted = writeMarks(connection, data, cardId);
     if (driverName)
-        AssignCardDriver(cardId, *driverName);
+        AssignCardDriver(connection, cardId, *driverName);
     transaction.commit();
     rememberStoredMarks(data, inserted);
 }
 
-bool AssignCardDriver(const QString& cardId, const QString& driverName) {
-    db::Transaction transaction(*gConnection);
-    if (!gConnection->query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
+bool AssignCardDriver(db::Connection& connection, const QString& cardId,
+                      const QString& driverName) {
+    db::Transaction transaction(connection);
+    db::dialect::serializeCardImports(connection);
+    if (!connection.query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
         return false;
-    const qint64 driverId = db::journal::findOrInsertDriver(*gConnection, driverName);
-    gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
-                      {cardId, driverId});
-    db::journal::appendRow(*gConnection, db::journal::kCardAssigned, db::journal::kCardAssignments,
-                           gConnection->lastInsertId());
+    const qint64 driverId = db::journal::findOrInsertDriver(connection, driverName);
+    connection.exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES (?, ?)"),
+                    {cardId, driverId});
+    db::journal::appendRow(connection, db::journal::kCardAssigned, db::journal::kCardAssignments,
+                           connection.lastInsertId());
     transaction.commit();
     return true;
+}
+
+StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::Clock& clock,
+                       const ImportProgress& progress) {
+    return StoreTrips(*gConnection, data, cardId, clock, progress);
+}
+
+StoreResult StoreImport(ImportData& data, const QString& cardId, platform::Clock& clock,
+                        const ImportProgress& progress) {
+    return StoreImport(*gConnection, data, cardId, clock, progress);
+}
+
+void LoadStoredMarks(ImportData& data, const QString& cardId) {
+    LoadStoredMarks(*gConnection, data, cardId);
+}
+
+void StoreMarksAndDriver(ImportData& data, const QString& cardId,
+                         const std::optional<QString>& driverName) {
+    StoreMarksAndDriver(*gConnection, data, cardId, driverName);
+}
+
+bool AssignCardDriver(const QString& cardId, const QString& driverName) {
+    return AssignCardDriver(*gConnection, cardId, driverName);
 }
 
 } // namespace card

@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 
+namespace db {
+class Connection;
+}
 namespace platform {
 class Clock;
 }
@@ -28,7 +31,9 @@ struct StoreResult {
 // Inserts every accepted trip into T_basis in one transaction. A trip that
 // T_basis already holds for this card (same vehicle key, start time and start
 // reading) is not inserted again, so an import whose card could not be erased
-// can be repeated. Throws db::DbError; nothing is stored then.
+// can be repeated. Throws db::DbError; nothing is stored then. Imports into a
+// shared logbook run one after another, so that two clerks importing the same
+// card at once store its trips once.
 StoreResult StoreTrips(const ImportData& data, const QString& cardId, platform::Clock& clock,
                        const ImportProgress& progress = {});
 
@@ -53,5 +58,16 @@ void StoreMarksAndDriver(ImportData& data, const QString& cardId,
 // that T_Fahrer lacks is added. True when the assignment was written. Throws
 // db::DbError; nothing is written then.
 bool AssignCardDriver(const QString& cardId, const QString& driverName);
+
+// The same on a connection of the caller's own (another clerk's session on a
+// shared logbook) instead of the program's.
+StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const QString& cardId,
+                       platform::Clock& clock, const ImportProgress& progress = {});
+StoreResult StoreImport(db::Connection& connection, ImportData& data, const QString& cardId,
+                        platform::Clock& clock, const ImportProgress& progress = {});
+void LoadStoredMarks(db::Connection& connection, ImportData& data, const QString& cardId);
+void StoreMarksAndDriver(db::Connection& connection, ImportData& data, const QString& cardId,
+                         const std::optional<QString>& driverName);
+bool AssignCardDriver(db::Connection& connection, const QString& cardId, const QString& driverName);
 
 } // namespace card

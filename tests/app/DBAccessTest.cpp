@@ -60,9 +60,9 @@ TEST_F(DBAccessTest, InsertVehicleWritesBothRowsOrNeither) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_KFZ").toInt(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_vemo").toInt(), 2);
     // The opening entry fails after the vehicle row: both are undone.
-    gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_vemo "
-                      "BEGIN SELECT RAISE(ABORT, 'kein Platz'); END");
+    gConnection->exec("ALTER TABLE T_vemo RENAME TO T_vemo_weg");
     EXPECT_THROW(insert("Halb", 300), db::DbError);
+    gConnection->exec("ALTER TABLE T_vemo_weg RENAME TO T_vemo");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_KFZ WHERE KZuFzg='Halb'").toInt(), 0);
 }
 

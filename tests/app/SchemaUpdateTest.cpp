@@ -6,6 +6,7 @@
 #include "app/VehicleOverview.h"
 #include "app/WaitingCountPause.h"
 #include "app/global.h"
+#include "tests/support/LogbookEngines.h"
 #include "tests/support/WaitingCount.h"
 #include "tests/support/WorkDir.h"
 
@@ -210,4 +211,26 @@ TEST_F(SchemaUpdateTest, BulkInsertThatFailsLeavesTriggerAndCountsAsTheyWere) {
     EXPECT_EQ(WaitingRawTripCount(bus), 1);
     addRaw(busKey, "D", 0, 120);
     EXPECT_EQ(WaitingRawTripCount(bus), 2);
+}
+
+namespace {
+
+class SchemaUpdateOnEngineTest : public testsupport::EngineTest {};
+
+} // namespace
+
+TRAVIO_ON_BOTH_ENGINES(SchemaUpdateOnEngineTest);
+
+// A logbook set up today, in the file or on a server, is opened with its
+// counts read from where its triggers keep them.
+TEST_P(SchemaUpdateOnEngineTest, CurrentLogbookIsOpenedWithItsKeptCounts) {
+    const auto waiting = [&] {
+        return scalar("SELECT Anzahl FROM T_basis_wartend WHERE KFZid = '7 - A'").toInt();
+    };
+    connection.exec("INSERT INTO T_basis (KFZid, Art, bearbeitet) VALUES ('7 - A', 'D', 0)");
+    EXPECT_TRUE(UpdateSchema(connection));
+    EXPECT_EQ(waiting(), 1);
+    connection.exec("INSERT INTO T_basis (KFZid, Art, bearbeitet) VALUES ('7 - A', 'D', 0)");
+    EXPECT_EQ(waiting(), 2);
+    EXPECT_EQ(scalar(kWaitingCountMismatches).toInt(), 0);
 }

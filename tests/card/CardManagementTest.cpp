@@ -1,8 +1,10 @@
+#include "CardEngineTest.h"
 #include "FakeRemovableDrives.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
 #include "card/CardFormat.h"
 #include "card/CardReset.h"
+#include "card/ImportStore.h"
 #include "card/Speicherkarte.h"
 #include "tests/support/CardFileBuilder.h"
 #include "tests/support/WorkDir.h"
@@ -409,4 +411,43 @@ TEST_F(CardManagementTest, TripsNotYetStoredAreOfferedForImportBeforeTheCardIsEr
     EXPECT_TRUE(dialogs.calls().back().text.startsWith("Die Speicherkarte ist nicht eingebunden."));
     EXPECT_TRUE(dialogs.calls().back().defaultNo);
     EXPECT_TRUE(drives.formatted.empty());
+}
+
+namespace {
+
+using CardResetOnEngine = testsupport::CardEngineTest;
+
+card::CardRecord cardTrip(const std::optional<QDateTime>& start, qint32 km) {
+    card::CardRecord record;
+    record.startTimeRaw = start ? CardFileBuilder::cardSeconds(*start) : 0;
+    record.startKm = km;
+    record.vehicleNumber = 7;
+    record.kind = QLatin1Char('D');
+    return record;
+}
+
+} // namespace
+
+TRAVIO_ON_BOTH_ENGINES(CardResetOnEngine);
+
+TEST_P(CardResetOnEngine, TripsNotYetStoredAreCountedBesideOnesWithoutStartTime) {
+    const QDateTime morning(QDate(2004, 3, 2), QTime(7, 15));
+    card::ImportData stored;
+    for (int i = 0; i < 2; ++i) {
+        card::ImportTrip trip;
+        trip.startRaw = CardFileBuilder::cardSeconds(morning.addSecs(3600 * i));
+        trip.startKm = 100 * (i + 1);
+        trip.endKm = trip.startKm + 10;
+        trip.key = stored.texts.intern("7 - AB-CD 1234, Mercedes 500SL");
+        trip.kind = 'D';
+        stored.trips.push_back(trip);
+    }
+    card::StoreTrips(stored, "123", clock);
+
+    const card::CardRecord withoutStart = cardTrip(std::nullopt, 400);
+    EXPECT_EQ(card::UnstoredTripCount({cardTrip(morning, 100), withoutStart,
+                                       cardTrip(morning.addSecs(3600), 200),
+                                       cardTrip(morning.addSecs(7200), 300)}),
+              2);
+    EXPECT_EQ(card::UnstoredTripCount({withoutStart}), 1);
 }

@@ -1,3 +1,4 @@
+#include "CardEngineTest.h"
 #include "app/DBAccess.h"
 #include "app/global.h"
 #include "card/CardFile.h"
@@ -136,7 +137,12 @@ private:
     std::unique_ptr<TF_TR_V_OK> instance;
 };
 
+// The window on a logbook in the file and on one on the server.
+using ImportWindowOnEngine = testsupport::OnEngine<ImportWindowTest>;
+
 } // namespace
+
+TRAVIO_ON_BOTH_ENGINES(ImportWindowOnEngine);
 
 TEST_F(ImportWindowTest, ShowsTitlePathAndGridsAndKeepsItsProportions) {
     gConnection->exec("UPDATE T_Optionen SET CF_Pfad=?", {cardPath});
@@ -368,7 +374,7 @@ TEST(FitColumnWidths, ShareTheRoomLeftAndNeverPassTheAvailableWidth) {
         EXPECT_EQ(card::FitColumnWidths(c.least, c.wanted, c.available), c.expected) << c.what;
 }
 
-TEST_F(ImportWindowTest, StoresTheGreenTripsAndErasesEveryRecord) {
+TEST_P(ImportWindowOnEngine, StoresTheGreenTripsAndErasesEveryRecord) {
     CardTrip withoutCard = trip(300, 60, 40, 'A', "Café „Zur Post“ 5%");
     withoutCard.status = 3;
     CardTrip open = trip(400, 60, 0, 'P', "Werk");
@@ -428,7 +434,7 @@ TEST_F(ImportWindowTest, StoresTheGreenTripsAndErasesEveryRecord) {
     EXPECT_EQ(scalar("SELECT Bemerkung FROM T_Merkpunkte").toString(), "Tankstelle");
 }
 
-TEST_F(ImportWindowTest, ClosingWithoutStoringKeepsTheCardAndStoresMarkedPointsOnce) {
+TEST_P(ImportWindowOnEngine, ClosingWithoutStoringKeepsTheCardAndStoresMarkedPointsOnce) {
     const auto card = CardFileBuilder()
                           .trip(trip(0, 60, 50))
                           .markedPoint(kDay.addSecs(600), 10010, 7)
@@ -561,7 +567,7 @@ TEST_F(ImportWindowTest, DeclinedOrEmptyDriverAssignsNothing) {
     EXPECT_EQ(rowCount("T_CF"), 1);
 }
 
-TEST_F(ImportWindowTest, VanishedCardKeepsTheStoredTripsAndIsNotStoredTwice) {
+TEST_P(ImportWindowOnEngine, VanishedCardKeepsTheStoredTripsAndIsNotStoredTwice) {
     const auto card = CardFileBuilder().trip(trip(0, 60, 50)).trip(trip(100, 60, 50));
     chooseAndRead(card);
     ASSERT_TRUE(QFile::remove(cardPath));
@@ -604,19 +610,24 @@ TEST_F(ImportWindowTest, CardThatCannotBeWrittenIsReported) {
     EXPECT_EQ(tripRows(), 0);
 }
 
-TEST_F(ImportWindowTest, DatabaseErrorWhileStoringKeepsTheCardAndTheList) {
-    chooseAndRead(CardFileBuilder().trip(trip(0, 60, 50)).trip(trip(100, 60, 50)));
-    gConnection->exec("CREATE TRIGGER refuse BEFORE INSERT ON T_basis WHEN NEW.Startkm = 10100 "
-                      "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END");
+TEST_P(ImportWindowOnEngine, DatabaseErrorWhileStoringKeepsTheCardAndTheList) {
+    chooseAndRead(CardFileBuilder()
+                      .trip(trip(0, 60, 50))
+                      .trip(trip(100, 60, 50))
+                      .markedPoint(kDay.addSecs(7000), 10220, 7));
+    // The marked points, written after the trips, cannot be stored.
+    gConnection->exec("ALTER TABLE T_Merkpunkte RENAME TO T_Merkpunkte_weg");
     EXPECT_THROW(window().BtSpeichernClick(), db::DbError);
+    gConnection->exec("ALTER TABLE T_Merkpunkte_weg RENAME TO T_Merkpunkte");
     EXPECT_EQ(rowCount("T_basis"), 0) << "one transaction: nothing half stored";
-    EXPECT_EQ(recordsOnCard(), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 0);
+    EXPECT_EQ(recordsOnCard(), 3);
     EXPECT_EQ(tripRows(), 2);
     EXPECT_TRUE(child<QPushButton>("BtSpeichern")->isEnabled());
 
-    gConnection->exec("DROP TRIGGER refuse");
     click("BtSpeichern");
     EXPECT_EQ(rowCount("T_basis"), 2);
+    EXPECT_EQ(rowCount("T_Merkpunkte"), 1);
     EXPECT_EQ(recordsOnCard(), 0);
 }
 

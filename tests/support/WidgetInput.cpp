@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -16,6 +17,11 @@ void typeKeys(QWidget* target, const QString& text) {
 }
 
 void chooseByKeyboard(QComboBox* box, int index) {
+    // An entry the box lacks would have the keys pressed for ever.
+    if (index < 0 || index >= box->count()) {
+        ADD_FAILURE() << "the box has no entry " << index << " (it has " << box->count() << ")";
+        return;
+    }
     box->setFocus();
     while (box->currentIndex() < index)
         QTest::keyClick(box, Qt::Key_Down);
