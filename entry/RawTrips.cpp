@@ -41,9 +41,10 @@ QString rawTripPageSql(const RawTrip* after) {
         "SELECT b.ID, b.Startzeit, b.Startkm, b.Zielzeit, b.Zielkm, b.CF, b.Art, b.Ort, "
         "b.Grund, b.Kat, f.Bezeichnung AS FahrerName "
         "FROM T_basis b "
-        "LEFT JOIN (SELECT CF, Fahrer, MIN(ID) FROM T_CF GROUP BY CF) c "
+        "LEFT JOIN (SELECT CF, MIN(ID) AS Erste FROM T_CF GROUP BY CF) c "
         "ON b.CF = 0 AND c.CF = b.CFID "
-        "LEFT JOIN T_Fahrer f ON f.ID = c.Fahrer "
+        "LEFT JOIN T_CF a ON a.ID = c.Erste "
+        "LEFT JOIN T_Fahrer f ON f.ID = a.Fahrer "
         "WHERE b.KFZid = ? AND ");
     sql += kWaitingRawTripCondition;
     // Trips without a time come first (by ID), then those with one.
@@ -86,11 +87,6 @@ std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& 
         trips.push_back(std::move(trip));
     }
     return trips;
-}
-
-qint64 newestRawTripId(db::Connection& connection) {
-    db::Statement newest(connection, QStringLiteral("SELECT MAX(ID) FROM T_basis"));
-    return newest.step() ? newest.value(0).toLongLong() : 0;
 }
 
 int kindIndexOfLetter(const QString& kind) {

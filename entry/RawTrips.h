@@ -47,10 +47,6 @@ std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& 
 // and ID; none for the first page), limit.
 QString rawTripPageSql(const RawTrip* after);
 
-// The highest T_basis.ID so far: a list of raw trips is complete as long as
-// no row with a higher ID has been added.
-qint64 newestRawTripId(db::Connection& connection);
-
 // RGFahrtart index for the card's kind letter: "P" privat, "A" Arbeitsweg,
 // "D" geschäftlich, anything else unzugeordnet.
 int kindIndexOfLetter(const QString& kind);

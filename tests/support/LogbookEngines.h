@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "tests/support/ServerTestDatabase.h"
+#include "tests/support/WorkDir.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,6 +35,21 @@ protected:
     std::optional<ServerTestDatabase> server;
     QTemporaryDir dir;
     db::Connection connection;
+};
+
+// Whether a session of the watcher's server database waits for a lock that
+// another session holds (a row, a unique name, the journal's head).
+bool sessionWaits(db::Connection& watcher);
+
+// A WorkDirTest whose logbook (gConnection) is the delivered file or a fresh
+// server logbook, by the test's parameter: the store tests of the program's
+// windows run on both engines with TRAVIO_ON_BOTH_ENGINES.
+class WorkDirEngineTest : public WorkDirTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    bool logbookOnServer() const override;
+    bool onServer() const { return GetParam() == Engine::Server; }
+    // Another clerk's own session on the same server logbook.
+    std::shared_ptr<db::Connection> secondClerk();
 };
 
 } // namespace testsupport

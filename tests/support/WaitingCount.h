@@ -10,4 +10,4 @@ inline constexpr const char* kWaitingCountMismatches =
     ") k LEFT JOIN T_basis_wartend w ON w.KFZid = k.KFZid"
     " LEFT JOIN (SELECT KFZid, COUNT(*) AS n FROM T_basis"
     "  WHERE bearbeitet = 0 AND (Art IS NULL OR Art <> 'M') GROUP BY KFZid) r ON r.KFZid = k.KFZid"
-    " WHERE IFNULL(w.Anzahl, 0) <> IFNULL(r.n, 0)";
+    " WHERE COALESCE(w.Anzahl, 0) <> COALESCE(r.n, 0)";

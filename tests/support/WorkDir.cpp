@@ -26,9 +26,13 @@ void WorkDirTest::SetUp() {
     gDatabasePresent = true;
     // What a guarded handler reports reaches the scripted dialogs.
     ErrorReporter::setDialogs(&dialogs);
-    if (qgetenv("TRAVIO_TEST_ENGINE") == "server") {
+    if (logbookOnServer()) {
         const std::optional<db::ServerLogbook> logbook = testServer();
-        ASSERT_TRUE(logbook.has_value()) << missingTestServerNote().toStdString();
+        if (!logbook) {
+            if (missingTestServerFails() || qgetenv("TRAVIO_TEST_ENGINE") == "server")
+                GTEST_FAIL() << missingTestServerNote().toStdString();
+            GTEST_SKIP() << missingTestServerNote().toStdString();
+        }
         server.emplace(*logbook);
         auto connection = std::make_shared<db::Connection>();
         connection->open(server->logbook());
@@ -38,6 +42,10 @@ void WorkDirTest::SetUp() {
         return;
     }
     OpenDatabase();
+}
+
+bool WorkDirTest::logbookOnServer() const {
+    return qgetenv("TRAVIO_TEST_ENGINE") == "server";
 }
 
 void WorkDirTest::TearDown() {
