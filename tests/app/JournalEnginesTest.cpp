@@ -69,7 +69,7 @@ TEST_P(JournalEnginesTest, TheStoresWritesAreRecordedAndTheLogbookVerifies) {
 }
 
 // Many records appended by two clerks at once, each in its own transaction,
-// as saves and new drivers append them: one chain without a fork.
+// as the stores append them: one chain without a fork.
 TEST_P(JournalEnginesTest, TwoClerksAppendingAtOnceKeepOneChain) {
     if (!onServer())
         GTEST_SKIP() << "a logbook file is held by one program";
@@ -77,17 +77,17 @@ TEST_P(JournalEnginesTest, TwoClerksAppendingAtOnceKeepOneChain) {
     const qint64 before = records();
     const std::shared_ptr<db::Connection> clerks[] = {secondClerk(), secondClerk()};
     QString errors[2];
-    auto appendDrivers = [&](int clerk) {
+    const qint64 vehicle = scalar("SELECT MIN(ID) FROM T_KFZ").toLongLong();
+    auto appendRecords = [&](int clerk) {
         try {
             for (int i = 0; i < kPerClerk; ++i)
-                j::findOrInsertDriver(*clerks[clerk],
-                                      QStringLiteral("Fahrer %1-%2").arg(clerk).arg(i));
+                j::appendRow(*clerks[clerk], j::kInspectionChanged, j::kVehicles, vehicle);
         } catch (const db::DbError& error) {
             errors[clerk] = error.message();
         }
     };
-    std::thread first(appendDrivers, 0);
-    std::thread second(appendDrivers, 1);
+    std::thread first(appendRecords, 0);
+    std::thread second(appendRecords, 1);
     first.join();
     second.join();
     EXPECT_EQ(errors[0], "");
