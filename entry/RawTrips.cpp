@@ -3,6 +3,7 @@
 #include "app/SchemaUpdate.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
+#include "db/Dialect.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ std::optional<QDateTime> RawTrip::arrival() const {
 // the index in list order and stops at the page's end; the driver comes from
 // the first assignment of each card, joined once instead of looked up for
 // every row.
-QString rawTripPageSql(const RawTrip* after) {
+QString rawTripPageSql(const RawTrip* after, const QString& startKey) {
     QString sql = QStringLiteral(
         "SELECT b.ID, b.Startzeit, b.Startkm, b.Zielzeit, b.Zielkm, b.CF, b.Art, b.Ort, "
         "b.Grund, b.Kat, f.Bezeichnung AS FahrerName "
@@ -52,7 +53,7 @@ QString rawTripPageSql(const RawTrip* after) {
         sql += QStringLiteral(" AND (b.Startzeit IS NOT NULL OR b.ID > ?)");
     else if (after)
         sql += QStringLiteral(" AND (b.Startzeit, b.ID) > (?, ?)");
-    sql += QStringLiteral(" ORDER BY b.Startzeit, b.ID LIMIT ?");
+    sql += QStringLiteral(" ORDER BY %1, b.ID LIMIT ?").arg(startKey);
     return sql;
 }
 
@@ -64,7 +65,9 @@ std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& 
     else if (after)
         params.add(after->startText).add(after->id);
     params.add(limit);
-    db::Statement rows(connection, rawTripPageSql(after));
+    db::Statement rows(
+        connection,
+        rawTripPageSql(after, db::nullsFirst(connection, QStringLiteral("b.Startzeit"))));
     rows.bind(params);
     std::vector<RawTrip> trips;
     trips.reserve(size_t(std::max(limit, 0)));
