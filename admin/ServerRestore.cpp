@@ -92,12 +92,21 @@ bool ownsLogbook(db::Connection& server) {
     return owner.step() && owner.int64(0) != 0;
 }
 
-// The server's columns of a table, as its schema names them.
-QStringList serverColumns(db::Connection& server, const QString& table) {
-    db::Statement columns(server, QStringLiteral("SELECT column_name FROM "
-                                                 "information_schema.columns WHERE table_schema "
-                                                 "= current_schema() AND table_name = ? "
-                                                 "ORDER BY ordinal_position"));
+// The columns of a table that the backup's rows fill, as the server's schema
+// names them. A column only the server keeps and fills itself (who wrote a
+// journal record) is left to its default when the backup has no such column.
+QStringList serverColumns(db::Connection& file, db::Connection& server, const QString& table) {
+    // The table name is one of the logbook's fixed names.
+    db::Statement fileTable(file, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
+    QStringList fileColumns;
+    for (int i = 0; i < fileTable.columnCount(); ++i)
+        fileColumns << fileTable.columnName(i).toLower();
+    db::Statement columns(
+        server,
+        QStringLiteral("SELECT column_name, CASE WHEN column_default IS NULL THEN 0 ELSE 1 END "
+                       "FROM information_schema.columns WHERE "
+                       "table_schema = current_schema() AND "
+                       "table_name = ? ORDER BY ordinal_position"));
     columns.bind({table.toLower()});
     static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
     QStringList names;
@@ -106,6 +115,9 @@ QStringList serverColumns(db::Connection& server, const QString& table) {
         if (!plainName.match(name).hasMatch())
             throw db::DbError(
                 QStringLiteral("Die Spalte „%1“ der Tabelle %2 ist unbekannt.").arg(name, table));
+        const bool filledByServer = columns.int64(1) != 0;
+        if (filledByServer && !fileColumns.contains(name))
+            continue;
         names << name;
     }
     if (names.isEmpty())
@@ -130,7 +142,7 @@ QString insertStatement(const QString& table, const QStringList& columns, int ro
 // reads it, so that a value that is none of its type (a broken row) fails
 // the restore instead of going in changed.
 void copyTable(db::Connection& file, db::Connection& server, const QString& table) {
-    const QStringList columns = serverColumns(server, table);
+    const QStringList columns = serverColumns(file, server, table);
     const int width = int(columns.size());
     const int rowsPerInsert = std::max(1, kValuesPerInsert / width);
     db::Statement fullInsert(server, insertStatement(table, columns, rowsPerInsert));

@@ -3,7 +3,6 @@
 #include "app/WaitingCountPause.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
-#include "db/Dialect.h"
 #include "db/Journal.h"
 #include "db/NameCollation.h"
 #include "platform/Clock.h"
@@ -193,7 +192,7 @@ StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const
     StoreResult result;
     const int total = int(data.trips.size());
     db::Transaction transaction(connection);
-    db::dialect::serializeCardImports(connection);
+    connection.holdCardImports();
     QSet<TripKey> stored = storedTrips(connection, data, cardId);
     stored.reserve(stored.size() + total);
     WaitingCountPause waitingCount(connection);
@@ -354,7 +353,7 @@ StoreResult StoreImport(db::Connection& connection, ImportData& data, const QStr
 void StoreMarksAndDriver(db::Connection& connection, ImportData& data, const QString& cardId,
                          const std::optional<QString>& driverName) {
     db::Transaction transaction(connection);
-    db::dialect::serializeCardImports(connection);
+    connection.holdCardImports();
     const InsertedMarks inserted = writeMarks(connection, data, cardId);
     if (driverName)
         AssignCardDriver(connection, cardId, *driverName);
@@ -365,7 +364,7 @@ void StoreMarksAndDriver(db::Connection& connection, ImportData& data, const QSt
 bool AssignCardDriver(db::Connection& connection, const QString& cardId,
                       const QString& driverName) {
     db::Transaction transaction(connection);
-    db::dialect::serializeCardImports(connection);
+    connection.holdCardImports();
     if (!connection.query(QStringLiteral("SELECT ID FROM T_CF WHERE CF=?"), {cardId}).isEmpty())
         return false;
     const qint64 driverId = db::journal::findOrInsertDriver(connection, driverName);

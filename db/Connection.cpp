@@ -192,6 +192,47 @@ engine::ServerSession* Connection::serverSession() const {
     return m_handle ? m_handle->server.get() : nullptr;
 }
 
+std::optional<qint64> Connection::insertUnlessTaken(const QString& sql, const Params& params) {
+    if (!isServer()) {
+        exec(sql, params);
+        return lastInsertId();
+    }
+    const Recordset added =
+        query(sql + QStringLiteral(" ON CONFLICT DO NOTHING RETURNING ID"), params);
+    if (added.isEmpty())
+        return std::nullopt;
+    return added.field(0).asInt64();
+}
+
+void Connection::holdJournalHead() {
+    constexpr qint64 kJournalHeadKey = 0x74726176696f4a48; // "travioJH"
+    holdUntilTransactionEnds(kJournalHeadKey);
+}
+
+void Connection::holdDriverNames() {
+    constexpr qint64 kDriverNamesKey = 0x74726176696f4446; // "travioDF"
+    holdUntilTransactionEnds(kDriverNamesKey);
+}
+
+void Connection::holdCardImports() {
+    constexpr qint64 kCardImportsKey = 0x7472766943617264; // "trvICard"
+    holdUntilTransactionEnds(kCardImportsKey);
+}
+
+void Connection::holdUntilTransactionEnds(qint64 key) {
+    raw(); // throws when the connection is not open
+    if (!m_handle->server)
+        return;
+    if (!m_handle->server->inTransaction())
+        throw DbError(QStringLiteral("Diese Änderung wird nur innerhalb einer Transaktion "
+                                     "geschrieben."));
+    // An advisory lock needs no right on a table (the clerks may only read
+    // the journal and append to it); the key names what it guards.
+    Statement hold(*this, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+    hold.bindInt(1, key);
+    hold.run();
+}
+
 QString Connection::path() const {
     return m_handle ? m_handle->path : QString();
 }
@@ -390,10 +431,21 @@ bool Statement::isNull(int i) const {
 }
 
 Statement::ValueKind Statement::kind(int i) const {
-    // The server sends every value as text; a caller that needs the stored
-    // kind asks the engine for the value's own text form instead.
-    if (m_server)
-        return m_server->isNull(i) ? ValueKind::Null : ValueKind::Blob;
+    if (m_server) {
+        switch (m_server->kind(i)) {
+        case engine::ServerStatement::Kind::Null:
+            return ValueKind::Null;
+        case engine::ServerStatement::Kind::Integer:
+            return ValueKind::Integer;
+        case engine::ServerStatement::Kind::Real:
+            return ValueKind::Real;
+        case engine::ServerStatement::Kind::Text:
+            return ValueKind::Text;
+        case engine::ServerStatement::Kind::Other:
+            break;
+        }
+        return ValueKind::Blob;
+    }
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return ValueKind::Integer;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -61,6 +62,28 @@ public:
     // Runs a statement without result rows; returns the number of changed rows.
     int exec(const QString& sql, const Params& params = {});
     qint64 lastInsertId() const;
+    // Runs an INSERT of one row and returns its ID; nullopt when a unique
+    // index refused the row because another session stored the same key
+    // first (on a server: the refusal then spoils no transaction; a file is
+    // held by one program, whose own checks come first).
+    std::optional<qint64> insertUnlessTaken(const QString& sql, const Params& params);
+
+    // Makes the appends to the journal of every session of the logbook
+    // follow one another: waits until no other session's transaction holds
+    // the journal's head and holds it until this transaction ends, so that
+    // the head read next is the last one. On a server only; the file is held
+    // by one program anyway. Throws DbError outside a transaction on a
+    // server, where the hold would end with the statement.
+    void holdJournalHead();
+    // The same for the list of drivers, whose names older logbooks may hold
+    // twice (so no unique index can guard them): a check that a name is new
+    // and its insert follow one another across the sessions.
+    void holdDriverNames();
+    // The same for card imports: an import reads which trips of its card are
+    // stored already before it writes, and the journal records its raw trips
+    // as one gap-free range of keys; both hold only while no other import
+    // writes meanwhile.
+    void holdCardImports();
 
     // The file's engine handle; null for a logbook on a server.
     sqlite3* raw() const;
@@ -70,6 +93,7 @@ public:
     static void dropSharedHandle();
 
 private:
+    void holdUntilTransactionEnds(qint64 key);
     friend class Statement;
     friend class Transaction;
     friend class SequentialRead;

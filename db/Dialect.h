@@ -1,20 +1,19 @@
 #pragma once
 
+#include "Connection.h"
+
+#include <QString>
+
 namespace db {
 
-class Connection;
+// Where the two engines read the same statement differently and the
+// difference is a fixed part of it, it lives here, so that callers stay
+// engine-blind.
 
-// Where the two engines need different statements for the same purpose, the
-// difference lives here, so that the callers stay engine-blind.
-namespace dialect {
+// An ORDER BY key under which Null comes first, as the file's engine sorts
+// it; the server sorts Null last unless told. column is the program's own.
+inline QString nullsFirst(const Connection& connection, const QString& column) {
+    return connection.isServer() ? column + QStringLiteral(" NULLS FIRST") : column;
+}
 
-// Card imports of a shared logbook run one after another: an import reads
-// which trips of its card are stored already before it writes, and records
-// its raw trips as one gap-free range of keys, and both hold only while no
-// other import writes meanwhile. Taken inside the import's transaction and
-// held until it ends (a rollback included). A logbook in the file is held
-// by one program alone, so there it takes nothing.
-void serializeCardImports(Connection& connection);
-
-} // namespace dialect
 } // namespace db

@@ -112,8 +112,17 @@ Head readHead(Connection& connection) {
     return head;
 }
 
+namespace {
+
+Head heldHead(Connection& connection) {
+    connection.holdJournalHead();
+    return readHead(connection);
+}
+
+} // namespace
+
 Writer::Writer(Connection& connection)
-    : m_connection(connection), m_head(readHead(connection)),
+    : m_connection(connection), m_head(heldHead(connection)),
       m_insert(connection, QStringLiteral("INSERT INTO T_Journal (ID, Zeit, Vorgang, Tabelle, "
                                           "Zeile, Inhalt, Vorher, Hash) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")) {}
@@ -162,7 +171,9 @@ void Writer::appendRow(const QString& action, const QString& table, qint64 row) 
 }
 
 void appendRow(Connection& connection, const QString& action, const QString& table, qint64 row) {
+    Transaction transaction(connection);
     Writer(connection).appendRow(action, table, row);
+    transaction.commit();
 }
 
 void recordRestore(Connection& connection, const QString& backupName) {
@@ -174,11 +185,15 @@ void recordRestore(Connection& connection, const QString& backupName) {
 }
 
 qint64 findOrInsertDriver(Connection& connection, const QString& name) {
-    const qint64 lastBefore = connection.lastInsertId();
-    const qint64 id = findOrInsertName(connection, kDrivers, QStringLiteral("Bezeichnung"), name);
-    const qint64 lastAfter = connection.lastInsertId();
-    if (lastAfter != lastBefore && lastAfter == id)
+    // The new driver and its record stand or fall together.
+    Transaction transaction(connection);
+    connection.holdDriverNames();
+    bool inserted = false;
+    const qint64 id =
+        findOrInsertName(connection, kDrivers, QStringLiteral("Bezeichnung"), name, &inserted);
+    if (inserted)
         appendRow(connection, kDriverCreated, kDrivers, id);
+    transaction.commit();
     return id;
 }
 

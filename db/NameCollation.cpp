@@ -169,13 +169,26 @@ std::optional<qint64> findIdByName(Connection& connection, const QString& table,
 }
 
 qint64 findOrInsertName(Connection& connection, const QString& table, const QString& nameColumn,
-                        const QString& name) {
+                        const QString& name, bool* inserted) {
+    if (inserted)
+        *inserted = false;
     // findIdByName has checked both identifiers before they reach the insert.
     if (const std::optional<qint64> id = findIdByName(connection, table, nameColumn, name))
         return *id;
-    connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, nameColumn),
-                    {name});
-    return connection.lastInsertId();
+    // Another clerk may add the same name in between: on a server the unique
+    // index under the collation then leaves this insert undone (without
+    // spoiling the caller's transaction), and that clerk's row is the one.
+    if (const std::optional<qint64> added = connection.insertUnlessTaken(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, nameColumn), {name})) {
+        if (inserted)
+            *inserted = true;
+        return *added;
+    }
+    if (const std::optional<qint64> id = findIdByName(connection, table, nameColumn, name))
+        return *id;
+    throw DbError(QStringLiteral("Der Name \"%1\" konnte nicht gespeichert werden. Bitte "
+                                 "versuchen Sie es erneut.")
+                      .arg(name));
 }
 
 } // namespace db

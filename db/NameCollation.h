@@ -47,9 +47,10 @@ std::optional<qint64> findIdByName(Connection& connection, const QString& table,
                                    const QString& nameColumn, const QString& name);
 
 // The ID that findIdByName finds; when there is none, a new row with only
-// nameColumn set to name is inserted and its ID returned. The name lists of
-// places, purposes, categories and drivers grow this way.
+// nameColumn set to name is inserted and its ID returned (and *inserted set).
+// The name lists of places, purposes, categories and drivers grow this way;
+// two clerks adding the same name at once get the one row.
 qint64 findOrInsertName(Connection& connection, const QString& table, const QString& nameColumn,
-                        const QString& name);
+                        const QString& name, bool* inserted = nullptr);
 
 } // namespace db

@@ -226,7 +226,6 @@ void TF_Eingabe::fillPlaceItems(QComboBox* box) {
 
 void TF_Eingabe::SGfuellen() {
     FRawTrips->clear();
-    FNewestRawTripId = entry::newestRawTripId(*gConnection);
     if (const auto key = CardVehicleKeyOf(*gConnection, gCurrentVehicleID))
         FRawTrips->start([key = *key](const entry::RawTrip* after, int limit) {
             return entry::loadRawTripPage(*gConnection, key, after, limit);
@@ -262,21 +261,11 @@ void TF_Eingabe::fitRawTripColumns() {
         resize(wanted, height());
 }
 
-void TF_Eingabe::rawTripSaved(qint64 id) {
-    // Only the saved trip leaves the list. Trips stored by a card import
-    // meanwhile may belong anywhere in it: then it is listed anew.
-    if (entry::newestRawTripId(*gConnection) != FNewestRawTripId || !removeRawTripRow(id)) {
-        SGfuellen();
-        return;
-    }
-    loadOldestRawTrip();
-}
-
-// The row leaves without loading the trip that takes its place: the caller
-// loads the trip it wants, once.
-bool TF_Eingabe::removeRawTripRow(qint64 id) {
-    const QScopedValueRollback byCode(FSelectingRowByCode, true);
-    return FRawTrips->removeTrip(id);
+void TF_Eingabe::rawTripSaved() {
+    // Listed anew: on a shared logbook another clerk may have completed
+    // trips of the list meanwhile, and a card import may have added trips
+    // anywhere in it. The first page comes from the index in list order.
+    SGfuellen();
 }
 
 void TF_Eingabe::selectRawTripRow(int row) {
@@ -646,7 +635,7 @@ void TF_Eingabe::btSchliessenSpeichernClick() {
     }
     StammfahrtenLesen(0);
     if (FCardMode)
-        rawTripSaved(snapshot.rawTrip->id);
+        rawTripSaved();
 }
 
 void TF_Eingabe::BtverwerfenClick() {

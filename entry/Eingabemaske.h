@@ -49,9 +49,10 @@ public:
     // Card mode: lists the unprocessed raw trips and loads the oldest.
     void SGfuellen();
     void fitRawTripColumns();
-    // Card mode after a save: the saved raw trip leaves the list, the oldest
-    // one left is loaded.
-    void rawTripSaved(qint64 id);
+    // Card mode after a save: the waiting raw trips are listed anew (the
+    // saved one, and those other clerks completed meanwhile, are gone) and
+    // the oldest one is loaded.
+    void rawTripSaved();
     // Copies the raw trip of the grid's current row into the fields.
     void DatInEdit();
     // Sets every field to its default.
@@ -105,7 +106,6 @@ private:
     int referenceKm() const;
     const entry::RawTrip* currentRawTrip() const;
     void loadOldestRawTrip();
-    bool removeRawTripRow(qint64 id);
     void selectRawTripRow(int row);
     void setFieldText(QLineEdit* field, const QString& text);
     void fillPlaceItems(QComboBox* box);
@@ -163,7 +163,6 @@ private:
     QLabel* LUnbearbeitet = nullptr;
     QTableView* StringGrid1 = nullptr;
     entry::RawTripModel* FRawTrips = nullptr;
-    qint64 FNewestRawTripId = 0; // newest T_basis row when the list was made
 
     QLabel* LAbfahrt = nullptr;
     QLabel* LKalender = nullptr;

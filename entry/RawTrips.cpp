@@ -3,6 +3,7 @@
 #include "app/SchemaUpdate.h"
 #include "app/global.h"
 #include "db/DateTimeText.h"
+#include "db/Dialect.h"
 
 #include <algorithm>
 
@@ -36,14 +37,15 @@ std::optional<QDateTime> RawTrip::arrival() const {
 // the index in list order and stops at the page's end; the driver comes from
 // the first assignment of each card, joined once instead of looked up for
 // every row.
-QString rawTripPageSql(const RawTrip* after) {
+QString rawTripPageSql(const RawTrip* after, const QString& startKey) {
     QString sql = QStringLiteral(
         "SELECT b.ID, b.Startzeit, b.Startkm, b.Zielzeit, b.Zielkm, b.CF, b.Art, b.Ort, "
         "b.Grund, b.Kat, f.Bezeichnung AS FahrerName "
         "FROM T_basis b "
-        "LEFT JOIN (SELECT CF, Fahrer, MIN(ID) FROM T_CF GROUP BY CF) c "
+        "LEFT JOIN (SELECT CF, MIN(ID) AS Erste FROM T_CF GROUP BY CF) c "
         "ON b.CF = 0 AND c.CF = b.CFID "
-        "LEFT JOIN T_Fahrer f ON f.ID = c.Fahrer "
+        "LEFT JOIN T_CF a ON a.ID = c.Erste "
+        "LEFT JOIN T_Fahrer f ON f.ID = a.Fahrer "
         "WHERE b.KFZid = ? AND ");
     sql += kWaitingRawTripCondition;
     // Trips without a time come first (by ID), then those with one.
@@ -51,7 +53,7 @@ QString rawTripPageSql(const RawTrip* after) {
         sql += QStringLiteral(" AND (b.Startzeit IS NOT NULL OR b.ID > ?)");
     else if (after)
         sql += QStringLiteral(" AND (b.Startzeit, b.ID) > (?, ?)");
-    sql += QStringLiteral(" ORDER BY b.Startzeit, b.ID LIMIT ?");
+    sql += QStringLiteral(" ORDER BY %1, b.ID LIMIT ?").arg(startKey);
     return sql;
 }
 
@@ -63,7 +65,9 @@ std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& 
     else if (after)
         params.add(after->startText).add(after->id);
     params.add(limit);
-    db::Statement rows(connection, rawTripPageSql(after));
+    db::Statement rows(
+        connection,
+        rawTripPageSql(after, db::nullsFirst(connection, QStringLiteral("b.Startzeit"))));
     rows.bind(params);
     std::vector<RawTrip> trips;
     trips.reserve(size_t(std::max(limit, 0)));
@@ -86,11 +90,6 @@ std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& 
         trips.push_back(std::move(trip));
     }
     return trips;
-}
-
-qint64 newestRawTripId(db::Connection& connection) {
-    db::Statement newest(connection, QStringLiteral("SELECT MAX(ID) FROM T_basis"));
-    return newest.step() ? newest.value(0).toLongLong() : 0;
 }
 
 int kindIndexOfLetter(const QString& kind) {

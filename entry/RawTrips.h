@@ -45,11 +45,9 @@ std::vector<RawTrip> loadRawTripPage(db::Connection& connection, const QString& 
 // The statement of such a page: parameters vehicle key, the position after
 // which it starts (ID alone after a trip without Startzeit, else Startzeit
 // and ID; none for the first page), limit.
-QString rawTripPageSql(const RawTrip* after);
-
-// The highest T_basis.ID so far: a list of raw trips is complete as long as
-// no row with a higher ID has been added.
-qint64 newestRawTripId(db::Connection& connection);
+// startKey: the start time as the ORDER BY key with Null first.
+QString rawTripPageSql(const RawTrip* after,
+                       const QString& startKey = QStringLiteral("b.Startzeit"));
 
 // RGFahrtart index for the card's kind letter: "P" privat, "A" Arbeitsweg,
 // "D" geschäftlich, anything else unzugeordnet.

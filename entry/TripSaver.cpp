@@ -106,7 +106,7 @@ SaveOutcome saveTrip(db::Connection& connection, platform::UserDialogs& dialogs,
         }
     }
     if (alreadySaved) {
-        refuse(dialogs, kRawTripAlreadySaved);
+        refuse(dialogs, kRawTripProcessedMeanwhile);
         return {};
     }
     if (duplicateStandardTrip)

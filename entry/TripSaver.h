@@ -44,9 +44,10 @@ struct TripSnapshot {
 inline const QString kNoRawTripSelected =
     QStringLiteral("Es ist keine Fahrt von der Speicherkarte ausgewählt. "
                    "Bitte wählen Sie eine Fahrt aus der Liste der unbearbeiteten Fahrten.");
-// The raw trip was saved already (another save came first).
-inline const QString kRawTripAlreadySaved =
-    QStringLiteral("Diese Fahrt von der Speicherkarte wurde bereits gespeichert.");
+// The raw trip was completed meanwhile (by another clerk of a shared
+// logbook, or by a save before this one); the form keeps what was typed.
+inline const QString kRawTripProcessedMeanwhile =
+    QStringLiteral("Diese Fahrt wurde inzwischen bearbeitet.");
 
 struct SaveOutcome {
     bool saved = false;

@@ -73,6 +73,8 @@ DriverChange insertDriver(db::Connection& connection, const QString& name, const
     if (stored.isEmpty())
         return DriverChange::EmptyName;
     db::Transaction transaction(connection);
+    // Another clerk storing the same name at once waits for this one.
+    connection.holdDriverNames();
     if (otherDriverNamed(connection, stored) != 0)
         return DriverChange::NameTaken;
     connection.exec(QStringLiteral("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, ?)"),
@@ -91,6 +93,7 @@ DriverChange updateDriver(db::Connection& connection, int id, const QString& nam
     if (stored.isEmpty())
         return DriverChange::EmptyName;
     db::Transaction transaction(connection);
+    connection.holdDriverNames();
     if (otherDriverNamed(connection, stored, id) != 0)
         return DriverChange::NameTaken;
     const int changed =

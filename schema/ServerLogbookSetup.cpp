@@ -1,12 +1,36 @@
 #include "ServerLogbookSetup.h"
 
 #include "db/Connection.h"
+#include "db/Journal.h"
 #include "schema/FixedRows.h"
 #include "schema/ServerSchema.h"
 #include "schema/ServerUsers.h"
 #include "schema/WaitingRawTrips.h"
 
+#include <vector>
+
 namespace schema {
+
+namespace {
+
+// The journal begins with the rows a new logbook brings (the sample vehicle
+// and its opening entry), as a file's journal begins with the rows it held,
+// so that a new server logbook verifies.
+void recordFixedRows(db::Connection& connection) {
+    namespace j = db::journal;
+    j::Writer journal(connection);
+    // The table names are the journal's own fixed names.
+    for (const QString& table : {j::kVehicles, j::kEntries, j::kRawTrips}) {
+        db::Statement rows(connection, QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(table));
+        std::vector<qint64> ids;
+        while (rows.step())
+            ids.push_back(rows.int64(0));
+        for (const qint64 id : ids)
+            journal.appendRow(j::kTakenOver, table, id);
+    }
+}
+
+} // namespace
 
 void setUpServerLogbook(db::Connection& connection) {
     if (!connection.isServer())
@@ -39,6 +63,7 @@ void setUpServerLogbook(db::Connection& connection) {
     run(kServerIdentitiesAboveRows);
     for (const char* statement : kServerUsers)
         run(statement);
+    recordFixedRows(connection);
     transaction.commit();
 }
 

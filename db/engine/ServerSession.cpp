@@ -21,6 +21,7 @@ enum : Oid {
     kInt2 = 21,
     kInt4 = 23,
     kText = 25,
+    kVarchar = 1043,
     kOid = 26,
     kFloat4 = 700,
     kFloat8 = 701,
@@ -366,6 +367,28 @@ bool ServerStatement::isDateTimeColumn(int i) {
 
 bool ServerStatement::isNull(int i) const {
     return PQgetisnull(m_result.get(), m_row, i) != 0;
+}
+
+ServerStatement::Kind ServerStatement::kind(int i) const {
+    if (isNull(i))
+        return Kind::Null;
+    switch (PQftype(m_result.get(), i)) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return Kind::Integer;
+    case kFloat4:
+    case kFloat8:
+        return Kind::Real;
+    case kText:
+    case kVarchar:
+    case kTimestamp:
+        return Kind::Text;
+    default:
+        return Kind::Other;
+    }
 }
 
 qint64 ServerStatement::int64(int i) const {

@@ -43,6 +43,7 @@ public:
     void begin(const QByteArray& savepoint);
     void commit(const QByteArray& savepoint);
     void rollback(const QByteArray& savepoint) noexcept;
+    bool inTransaction() const { return m_depth > 0; }
 
     pg_conn* conn() const { return m_conn; }
     // Throws DbError for a result that is no success.
@@ -79,6 +80,10 @@ public:
     bool isDateTimeColumn(int i);
     QVariant value(int i) const;
     bool isNull(int i) const;
+    // The kind of value the file would hold: whole numbers as Integer,
+    // texts and date-times (read as the file's ISO text) as Text.
+    enum class Kind { Null, Integer, Real, Text, Other };
+    Kind kind(int i) const;
     qint64 int64(int i) const;
     QByteArrayView utf8(int i) const;
 

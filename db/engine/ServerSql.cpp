@@ -60,6 +60,28 @@ bool nullTestFollows(const QByteArray& s, qsizetype i) {
     return word("NOT") && word("NULL");
 }
 
+// "IS ?" and "IS NOT ?" starting at i (the word IS): the file engine's
+// comparison that treats two Nulls as equal. Returns where the placeholder
+// starts and whether NOT was there; -1 when no placeholder follows.
+qsizetype valueComparisonAfterIs(const QByteArray& s, qsizetype i, bool& negated) {
+    auto skipSpace = [&](qsizetype at) {
+        while (at < s.size() && (s[at] == ' ' || s[at] == '\n' || s[at] == '\t' || s[at] == '\r'))
+            ++at;
+        return at;
+    };
+    qsizetype at = skipSpace(i + 2);
+    negated = false;
+    if (s.mid(at, 3).compare("NOT", Qt::CaseInsensitive) == 0 &&
+        (at + 3 >= s.size() || !isNameChar(s[at + 3]))) {
+        negated = true;
+        at = skipSpace(at + 3);
+    }
+    if (at < s.size() &&
+        (s[at] == '?' || (s[at] == ':' && at + 1 < s.size() && isNameStart(s[at + 1]))))
+        return at;
+    return -1;
+}
+
 } // namespace
 
 ServerSql toServerSql(const QString& sql) {
@@ -95,6 +117,20 @@ ServerSql toServerSql(const QString& sql) {
             next = std::max(skipDollarQuoted(s, i), i + 1);
         } else if (c == ':' && i + 1 < s.size() && s[i + 1] == ':') {
             next = i + 2;
+        } else if (isNameStart(c) && (i == 0 || !isNameChar(s[i - 1]))) {
+            next = i + 1;
+            while (next < s.size() && isNameChar(s[next]))
+                ++next;
+            bool negated = false;
+            const qsizetype value =
+                next - i == 2 && s.mid(i, 2).compare("IS", Qt::CaseInsensitive) == 0
+                    ? valueComparisonAfterIs(s, i, negated)
+                    : -1;
+            if (value >= 0) {
+                out.text += negated ? "IS DISTINCT FROM " : "IS NOT DISTINCT FROM ";
+                i = value;
+                continue;
+            }
         } else if (c == '?') {
             placeholder(ParamSlot{positional++, {}, nullTestFollows(s, i + 1)});
             ++i;

@@ -19,6 +19,8 @@ struct ParamSlot {
 // A statement as the program writes it, made ready for the server: each '?'
 // becomes the next $n, each ":name" one $n shared by all its uses (but its
 // uses in "IS NULL" tests, which get their own). Quoted
+// "IS ?" and "IS NOT ?" (a value compared so that two Nulls are equal, as
+// the file's engine does) become "IS [NOT] DISTINCT FROM $n". Quoted
 // texts, quoted names, comments, dollar-quoted bodies and "::" casts are left
 // as they are, so a '?' or ':' inside a string literal stays text.
 struct ServerSql {

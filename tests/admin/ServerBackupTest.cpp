@@ -37,9 +37,13 @@ QStringList rowsOf(db::Connection& connection, const QString& table) {
     QStringList out;
     while (rows.step()) {
         QStringList values;
-        for (int i = 0; i < rows.columnCount(); ++i)
+        for (int i = 0; i < rows.columnCount(); ++i) {
+            // Who wrote a journal record is kept by the server alone.
+            if (rows.columnName(i).compare(QStringLiteral("Benutzer"), Qt::CaseInsensitive) == 0)
+                continue;
             values << (rows.isNull(i) ? QStringLiteral("NULL")
                                       : QString::fromUtf8(rows.utf8(i)).prepend('\'') + '\'');
+        }
         out << values.join(',');
     }
     return out;
@@ -159,6 +163,7 @@ TEST_F(ServerBackupTest, BackupOfAServerLogbookOpensAsALocalLogbookWithTheSameRo
     QTemporaryDir local;
     ASSERT_TRUE(QFile::copy(saved, QDir(local.path()).filePath(kDatabaseFileName)));
     gWorkDir = local.path();
+    gServerLogbook.reset();
     OpenDatabase();
     ASSERT_FALSE(gConnection->isServer());
     for (const auto& [table, rows] : onServer)
@@ -369,6 +374,8 @@ TEST_F(ServerBackupTest, RestoreByAClerkWhoDoesNotOwnTheLogbookIsRefused) {
                       "EXECUTE format('DROP ROLE IF EXISTS %I', current_setting('travio.rolle')); "
                       "EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', "
                       "current_setting('travio.rolle'), current_setting('travio.passwort')); "
+                      "EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), "
+                      "current_setting('travio.rolle')); "
                       "EXECUTE format('GRANT ALL ON ALL TABLES IN SCHEMA public TO %I', "
                       "current_setting('travio.rolle')); "
                       "EXECUTE format('GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %I', "

@@ -1,4 +1,3 @@
-#include "CardEngineTest.h"
 #include "FakeRemovableDrives.h"
 #include "app/ErrorReporter.h"
 #include "app/global.h"
@@ -7,6 +6,7 @@
 #include "card/ImportStore.h"
 #include "card/Speicherkarte.h"
 #include "tests/support/CardFileBuilder.h"
+#include "tests/support/LogbookEngines.h"
 #include "tests/support/WorkDir.h"
 
 #include <QDir>
@@ -415,7 +415,7 @@ TEST_F(CardManagementTest, TripsNotYetStoredAreOfferedForImportBeforeTheCardIsEr
 
 namespace {
 
-using CardResetOnEngine = testsupport::CardEngineTest;
+using CardResetOnEngine = testsupport::WorkDirEngineTest;
 
 card::CardRecord cardTrip(const std::optional<QDateTime>& start, qint32 km) {
     card::CardRecord record;

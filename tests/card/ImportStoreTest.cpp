@@ -1,11 +1,11 @@
 #include "card/ImportStore.h"
-#include "CardEngineTest.h"
 #include "app/DBAccess.h"
 #include "app/VehicleOverview.h"
 #include "app/global.h"
 #include "db/Journal.h"
 #include "db/JournalCheck.h"
 #include "tests/support/CardFileBuilder.h"
+#include "tests/support/LogbookEngines.h"
 #include "tests/support/WaitingCount.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ std::string rawTripFindings() {
     return out;
 }
 
-class ImportStoreTest : public testsupport::CardEngineTest {
+class ImportStoreTest : public testsupport::WorkDirEngineTest {
 protected:
     ImportTrip& addTrip(std::optional<QDateTime> start, qint32 km,
                         std::optional<QDateTime> end = std::nullopt) {

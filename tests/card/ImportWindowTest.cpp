@@ -1,4 +1,3 @@
-#include "CardEngineTest.h"
 #include "app/DBAccess.h"
 #include "app/global.h"
 #include "card/CardFile.h"
@@ -9,6 +8,7 @@
 #include "platform/Drives.h"
 #include "tests/support/CardFileBuilder.h"
 #include "tests/support/FatImage.h"
+#include "tests/support/LogbookEngines.h"
 #include "tests/support/WidgetInput.h"
 #include "tests/support/WorkDir.h"
 

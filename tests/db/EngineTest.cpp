@@ -186,15 +186,40 @@ TEST_P(LogbookEngine, NamesSortInGermanOrderAndMatchWithoutRegardToCase) {
 }
 
 TEST_P(LogbookEngine, TheJournalRefusesChangesAndRemovals) {
+    const qint64 kId = 1000; // above the records a new logbook starts with
     connection.exec("INSERT INTO T_Journal (ID, Zeit, Vorgang, Tabelle, Zeile, Inhalt, Vorher, "
                     "Hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                    {1, wallClock(2026, 12, 17, 8, 0), "Anlage", "T_Orte", 1, "x", "", "h"});
+                    {kId, wallClock(2026, 12, 17, 8, 0), "Anlage", "T_Orte", 1, "x", "", "h"});
     try {
-        connection.exec("UPDATE T_Journal SET Inhalt = ? WHERE ID = ?", {"y", 1});
+        connection.exec("UPDATE T_Journal SET Inhalt = ? WHERE ID = ?", {"y", kId});
         ADD_FAILURE() << "the journal was changed";
     } catch (const db::DbError& error) {
         EXPECT_TRUE(error.message().contains("kann nicht geändert werden")) << error.what();
     }
-    EXPECT_THROW(connection.exec("DELETE FROM T_Journal WHERE ID = ?", {1}), db::DbError);
-    EXPECT_EQ(scalar("SELECT Inhalt FROM T_Journal WHERE ID = ?", {1}).toString(), "x");
+    EXPECT_THROW(connection.exec("DELETE FROM T_Journal WHERE ID = ?", {kId}), db::DbError);
+    EXPECT_EQ(scalar("SELECT Inhalt FROM T_Journal WHERE ID = ?", {kId}).toString(), "x");
+}
+
+// The stored kind of a value, which the journal builds its row texts from:
+// a date-time reads as the file's ISO text, on the server too.
+TEST_P(LogbookEngine, ValuesTellTheirKindAndCompareWithNullAsOneValue) {
+    connection.exec("INSERT INTO T_basis (CFID, Startzeit, Startkm, Zielzeit, KFZid) "
+                    "VALUES (?, ?, ?, ?, ?)",
+                    {"A", wallClock(2026, 3, 29, 2, 30), 42, QVariant(), "k"});
+    db::Statement row(connection,
+                      "SELECT CFID, Startzeit, Startkm, Zielzeit FROM T_basis WHERE KFZid = ?");
+    row.bind({"k"});
+    ASSERT_TRUE(row.step());
+    using Kind = db::Statement::ValueKind;
+    EXPECT_EQ(row.kind(0), Kind::Text);
+    EXPECT_EQ(row.kind(1), Kind::Text);
+    EXPECT_EQ(row.utf8(1), "2026-03-29 02:30:00");
+    EXPECT_EQ(row.kind(2), Kind::Integer);
+    EXPECT_EQ(row.int64(2), 42);
+    EXPECT_EQ(row.kind(3), Kind::Null);
+
+    const QString match = "SELECT COUNT(*) FROM T_basis WHERE Zielzeit IS ? AND CFID IS NOT ?";
+    EXPECT_EQ(scalar(match, {QVariant(), "B"}).toInt(), 1);
+    EXPECT_EQ(scalar(match, {QVariant(), "A"}).toInt(), 0);
+    EXPECT_EQ(scalar(match, {wallClock(2026, 3, 29, 2, 30), "B"}).toInt(), 0);
 }

@@ -19,6 +19,10 @@ TEST(ServerSql, PlaceholdersBecomeNumberedOutsideQuotedTextsOnly) {
         {"AS $$ BEGIN x := ?; END $$; SELECT ?", "AS $$ BEGIN x := ?; END $$; SELECT $1", 1},
         {"AS $f$ ? $f$", "AS $f$ ? $f$", 0},
         {"SELECT 'unterminated ?", "SELECT 'unterminated ?", 0},
+        {"WHERE Von IS ? AND Nach is not\n:nach AND this IS NULL AND x IS 'IS ?'",
+         "WHERE Von IS NOT DISTINCT FROM $1 AND Nach IS DISTINCT FROM $2 AND this IS NULL AND x "
+         "IS 'IS ?'",
+         2},
     };
     for (const auto& c : cases) {
         const db::engine::ServerSql out = db::engine::toServerSql(QString::fromUtf8(c.sql));

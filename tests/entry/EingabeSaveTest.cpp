@@ -194,3 +194,32 @@ TEST_F(EingabeSaveTest, CardTripDistanceHasOneBase) {
     EXPECT_EQ(saved["km_an"].asInt(), 12350);
     EXPECT_EQ(scalar("SELECT KM FROM T_STAMMFAHRTEN").toInt(), 40);
 }
+
+// Another clerk completed the shown raw trip meanwhile: the save stores
+// nothing, says so and keeps the form as typed; at the next save the trips
+// the other clerk completed are gone from the list too.
+TEST_F(EingabeSaveTest, RawTripCompletedMeanwhileIsRefusedWithTheFormKept) {
+    const int id = bus();
+    const QString key = CardVehicleKey(7, kBus);
+    const qint64 first = addRaw(key, {at(3, 8), 1030, at(3, 9), 1060, "D", "", "Besuch"});
+    const qint64 second = addRaw(key, {at(3, 10), 1060, at(3, 11), 1080, "D", "", "Besuch"});
+    const qint64 third = addRaw(key, {at(3, 12), 1080, at(3, 13), 1090, "D", "", "Besuch"});
+    open(id);
+    typeName("Cbnach", "Kunde B");
+    const QStringList typed = formState();
+    const int stored = entries(id);
+    gConnection->exec("UPDATE T_basis SET bearbeitet=-1 WHERE ID=? OR ID=?", {first, third});
+
+    dialogs.expectMessage(entry::kRawTripProcessedMeanwhile);
+    save();
+    EXPECT_EQ(formState(), typed);
+    EXPECT_EQ(entries(id), stored);
+
+    clickRawRow(1);
+    typeName("Cbnach", "Kunde C");
+    dialogs.expectMessage("Keine Daten zum Fahrzeug gefunden");
+    save();
+    EXPECT_EQ(entries(id), stored + 1);
+    EXPECT_NE(scalar("SELECT bearbeitet FROM T_basis WHERE ID=?", {second}).toInt(), 0);
+    EXPECT_EQ(w<QTableView>("StringGrid1")->model()->rowCount(), 0);
+}

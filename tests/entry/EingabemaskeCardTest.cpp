@@ -327,7 +327,11 @@ TEST_F(CardEntryTest, LongListIsReadAsTheGridScrolls) {
     EXPECT_EQ(grid->model()->rowCount(), count);
     EXPECT_EQ(rawCell(count - 1, 1), QString::number(1030 + 10 * (count - 1)));
 
+    // The save lists the waiting trips anew from their first page.
     QTest::mouseClick(button("btSchliessenSpeichern"), Qt::LeftButton);
+    EXPECT_EQ(grid->model()->rowCount(), entry::RawTripModel::kPageSize);
+    grid->scrollToBottom();
+    QApplication::processEvents();
     EXPECT_EQ(grid->model()->rowCount(), count - 1);
     EXPECT_EQ(rawCell(0, 0), "03.06.2024 09:00");
     EXPECT_EQ(edit("EAbfahrt")->displayText(), "09:00");

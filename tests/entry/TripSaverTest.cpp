@@ -4,23 +4,27 @@
 
 #include "app/DBAccess.h"
 #include "app/global.h"
+#include "tests/support/LogbookEngines.h"
+#include "tests/support/TestRows.h"
 #include "tests/support/WaitingCount.h"
-#include "tests/support/WorkDir.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 using db::datetext::wallClock;
 using namespace entry;
-using testsupport::WorkDirTest;
 
 namespace {
 
 const QDate kDay(2024, 6, 3);
 
-class TripSaverTest : public WorkDirTest {
+class TripSaverTest : public testsupport::WorkDirEngineTest {
 protected:
     void SetUp() override {
-        WorkDirTest::SetUp();
+        WorkDirEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         gConnection->exec("UPDATE T_Optionen SET tFahrt=?, V=?", {10, 100});
     }
 
@@ -58,6 +62,15 @@ protected:
         return s;
     }
 
+    // The completion of a raw trip that starts at 12300 km.
+    TripSnapshot cardTrip(int vehicleId, qint64 raw, const QDateTime& start) {
+        TripSnapshot s = manualTrip(vehicleId);
+        s.fields.cardMode = true;
+        s.fields.arrivalTimeEnabled = false;
+        s.rawTrip = RawTripRef{raw, 12300, start};
+        return s;
+    }
+
     db::Recordset lastEntry(int vehicleId) {
         return gConnection->query("SELECT * FROM T_vemo WHERE KFZ=? ORDER BY ID DESC LIMIT 1",
                                   {vehicleId});
@@ -69,7 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
+TEST_P(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
     const int car = vehicle("AB-CD 1234, Mercedes 500SL", 0);
     gConnection->exec("INSERT INTO T_Orte (Bezeichnung) VALUES ('Kunde X')");
     TripSnapshot s = manualTrip(car);
@@ -115,7 +128,7 @@ TEST_F(TripSaverTest, ManualTripIsStoredWithItsValuesAndNames) {
     EXPECT_EQ(e["Bemerkung"].asString(), "");
 }
 
-TEST_F(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
+TEST_P(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
     const int car = vehicle("Golf", 0);
     const int entries = rowCount("T_vemo");
     TripSnapshot s = manualTrip(car);
@@ -135,7 +148,7 @@ TEST_F(TripSaverTest, RefusedSaveShowsOneMessageAndKeepsTypedNames) {
     EXPECT_GT(idOfName("T_Kategorie", "Neue Kategorie"), 0);
 }
 
-TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
+TEST_P(TripSaverTest, LimitsComeFromTheOptions) {
     const int car = vehicle("Golf", 0);
     TripSnapshot fast = manualTrip(car);
     fast.fields.arrivalTime = "09:12";
@@ -162,7 +175,7 @@ TEST_F(TripSaverTest, LimitsComeFromTheOptions) {
     EXPECT_FALSE(saveTrip(*gConnection, dialogs, longTrip).saved);
 }
 
-TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
+TEST_P(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
     const QString name = "AB-C 1, Golf";
     const int car = vehicle(name, 1, 7);
     const QDateTime start = wallClock(kDay, QTime(8, 0));
@@ -201,14 +214,14 @@ TEST_F(TripSaverTest, RawTripIsStoredOnceAndMarkedByItsRow) {
 
     // The same raw trip a second time: refused, nothing written.
     const int entries = rowCount("T_vemo");
-    dialogs.expectMessage(kRawTripAlreadySaved);
+    dialogs.expectMessage(kRawTripProcessedMeanwhile);
     const SaveOutcome again = saveTrip(*gConnection, dialogs, s);
     EXPECT_FALSE(again.saved);
     EXPECT_EQ(rowCount("T_vemo"), entries);
     EXPECT_EQ(waiting(), 0);
 }
 
-TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {
+TEST_P(TripSaverTest, CardModeWithoutRawTripIsRefused) {
     const int car = vehicle("Golf", 1, 7);
     const int entries = rowCount("T_vemo");
     const int places = rowCount("T_Orte");
@@ -223,7 +236,7 @@ TEST_F(TripSaverTest, CardModeWithoutRawTripIsRefused) {
     EXPECT_EQ(rowCount("T_Orte"), places);
 }
 
-TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
+TEST_P(TripSaverTest, StandardTripIsStoredOnce) {
     const int car = vehicle("Golf", 0);
     TripSnapshot s = manualTrip(car);
     s.standardTrip = true;
@@ -256,27 +269,75 @@ TEST_F(TripSaverTest, StandardTripIsStoredOnce) {
     EXPECT_TRUE(StammfahrtVorhanden(*gConnection, other));
 }
 
-TEST_F(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
+TEST_P(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
     const QString name = "AB-C 1, Golf";
-    const int car = vehicle(name, 1, 7);
     const QDateTime start = wallClock(kDay, QTime(8, 0));
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12300, 12345);
-    TripSnapshot s = manualTrip(car);
-    s.fields.cardMode = true;
-    s.fields.arrivalTimeEnabled = false;
+    TripSnapshot s = cardTrip(vehicle(name, 1, 7), raw, start);
     s.standardTrip = true;
-    s.rawTrip = RawTripRef{raw, 12300, start};
     const int entries = rowCount("T_vemo");
 
-    gConnection->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON T_STAMMFAHRTEN "
-                      "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END");
+    testsupport::refuseWrites("T_STAMMFAHRTEN", "INSERT");
     EXPECT_THROW(saveTrip(*gConnection, dialogs, s), db::DbError);
     EXPECT_EQ(rowCount("T_vemo"), entries);
     EXPECT_EQ(bearbeitet(raw), 0);
 
-    // Once the fault is gone the raw trip is still there to be saved.
-    gConnection->exec("DROP TRIGGER refuse");
+    // Once the fault is gone the raw trip is still there to be saved (on a
+    // server the failed statement spoiled nothing beyond its own save).
+    testsupport::refuseWritesEnd("T_STAMMFAHRTEN", "INSERT");
     EXPECT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
     EXPECT_EQ(rowCount("T_vemo"), entries + 1);
     EXPECT_NE(bearbeitet(raw), 0);
 }
+
+// Two clerks complete the same raw trip at once: the second one's save waits
+// for the first one's transaction, then finds the trip completed, stores
+// nothing and says so; its session works on.
+TEST_P(TripSaverTest, TwoClerksCompletingOneRawTripStoreItOnce) {
+    if (!onServer())
+        GTEST_SKIP() << "a logbook file is held by one program";
+    const QString name = "AB-C 1, Golf";
+    const QDateTime start = wallClock(kDay, QTime(8, 0));
+    const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12300, 12345);
+    TripSnapshot s = cardTrip(vehicle(name, 1, 7), raw, start);
+    s.fields.destination = "Lager Süd"; // new to both clerks
+    const int entries = rowCount("T_vemo");
+    const std::shared_ptr<db::Connection> second = secondClerk();
+    const std::shared_ptr<db::Connection> watcher = secondClerk();
+
+    auto first = std::make_unique<db::Transaction>(*gConnection);
+    ASSERT_TRUE(saveTrip(*gConnection, dialogs, s).saved);
+    platform::ScriptedDialogs secondDialogs;
+    secondDialogs.expectMessage(kRawTripProcessedMeanwhile);
+    SaveOutcome secondOutcome{true, {}, 0};
+    QString secondError;
+    std::thread secondSave([&] {
+        try {
+            secondOutcome = saveTrip(*second, secondDialogs, s);
+        } catch (const db::DbError& error) {
+            secondError = error.message();
+        }
+    });
+    const bool secondWaited = QTest::qWaitFor([&] { return testsupport::sessionWaits(*watcher); });
+    first->commit();
+    first.reset();
+    secondSave.join();
+    ASSERT_TRUE(secondWaited);
+    EXPECT_EQ(secondError, "");
+    EXPECT_FALSE(secondOutcome.saved);
+    EXPECT_TRUE(secondDialogs.failures().isEmpty())
+        << secondDialogs.failures().join('\n').toStdString();
+    EXPECT_EQ(secondDialogs.pendingExpectations(), 0);
+    EXPECT_EQ(rowCount("T_vemo"), entries + 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Orte WHERE Bezeichnung=?", {"Lager Süd"}), 1);
+
+    // The second clerk's next save on the same session is stored.
+    const qint64 next = rawTrip(CardVehicleKey(7, name), start.addSecs(7200), 12345, 12400);
+    s.rawTrip = RawTripRef{next, 12345, start.addSecs(7200)};
+    s.fields.arrivalKm = "12400";
+    EXPECT_TRUE(saveTrip(*second, secondDialogs, s).saved);
+    EXPECT_NE(bearbeitet(next), 0);
+    EXPECT_EQ(rowCount("T_vemo"), entries + 2);
+}
+
+TRAVIO_ON_BOTH_ENGINES(TripSaverTest);

@@ -1,11 +1,11 @@
 // The driver time tables: the duration forms, the totals of the three views
 // and the vehicle kilometres, computed from entries stored in a real database.
 #include "evaluation/DriverTimes.h"
-#include "WorkDirOnEngine.h"
 #include "app/global.h"
 #include "db/Connection.h"
 #include "evaluation/DriverTimeTables.h"
 #include "evaluation/VehicleKmTable.h"
+#include "tests/support/LogbookEngines.h"
 
 #include <vector>
 
@@ -38,7 +38,7 @@ TEST(DriverTimeFormatsTest, TheThreeFormsOfADuration) {
     }
 }
 
-class DriverTimeTablesTest : public evaltest::WorkDirOnEngine {
+class DriverTimeTablesTest : public testsupport::WorkDirEngineTest {
 protected:
     int addDriver(const QString& name) {
         gConnection->exec("INSERT INTO T_Fahrer (Bezeichnung, Bemerkung) VALUES (?, '')", {name});
@@ -74,7 +74,7 @@ protected:
         return rows;
     }
     void SetUp() override {
-        WorkDirOnEngine::SetUp();
+        WorkDirEngineTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         m_home = addPlace("Zuhause");

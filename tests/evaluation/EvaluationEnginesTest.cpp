@@ -1,4 +1,5 @@
-#include "WorkDirOnEngine.h"
+#include "app/global.h"
+#include "tests/support/LogbookEngines.h"
 
 #include "db/Connection.h"
 #include "evaluation/DriverTimeTables.h"
@@ -22,10 +23,10 @@ QDateTime at(int year, int month, int day, int hour, int minute = 0) {
 
 // The evaluation's reads (the list, its filters, the driver and vehicle
 // tables, the report's rows) on the file and on a server logbook alike.
-class EvaluationEngines : public evaltest::WorkDirOnEngine {
+class EvaluationEngines : public testsupport::WorkDirEngineTest {
 protected:
     void SetUp() override {
-        WorkDirOnEngine::SetUp();
+        WorkDirEngineTest::SetUp();
         clock.set(at(2024, 6, 3, 9));
     }
     int vehicle(const QString& name, int startKm = 10000) {
@@ -85,7 +86,8 @@ TEST_P(EvaluationEngines, DateFilterAcrossTheTurnOfTheYear) {
         filter.gFilterDateTo = c.to;
         filter.gFilterVehicle = c.vehicle;
         model.fill(*gConnection, filter);
-        EXPECT_EQ(column(model, TripListModel::Abfahrt), c.departures) << c.from.toString().toStdString();
+        EXPECT_EQ(column(model, TripListModel::Abfahrt), c.departures)
+            << c.from.toString().toStdString();
 
         // The report reads the same rows with their names.
         const evaluation::TripQuery query = evaluation::TripReportQuery(filter);

@@ -1,5 +1,5 @@
-#include "WorkDirOnEngine.h"
 #include "tests/report/ReportTestUtil.h"
+#include "tests/support/LogbookEngines.h"
 
 #include "app/global.h"
 #include "db/Connection.h"
@@ -15,12 +15,12 @@ namespace {
 const evaluation::ReportStamp kStamp{QDateTime(QDate(2026, 5, 4), QTime(10, 15)),
                                      QStringLiteral("1.0.0.0")};
 
-class TripReportPaged : public evaltest::WorkDirOnEngine {
+class TripReportPaged : public testsupport::WorkDirEngineTest {
 protected:
     // 40 entries of the sample vehicle, kinds U, P, A, G in turn, 10 km each;
     // entry 17 has a remark that runs over two pages.
     void SetUp() override {
-        WorkDirOnEngine::SetUp();
+        WorkDirEngineTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         const int place = idOfName(QStringLiteral("T_Orte"), QStringLiteral("keine Angabe"));

@@ -1,5 +1,5 @@
-#include "WorkDirOnEngine.h"
 #include "tests/report/ReportTestUtil.h"
+#include "tests/support/LogbookEngines.h"
 
 #include "app/global.h"
 #include "db/Connection.h"
@@ -22,7 +22,7 @@ const QString kTripSql = QStringLiteral(
     "AND T_ORTE.ID=T_VEMO.START AND T_Orte_1.ID=T_VEMO.Ziel AND T_VEMO.km_Ab >= :kmFrom "
     "ORDER BY T_VEMO.AbDat");
 
-class TripReportQuery : public evaltest::WorkDirOnEngine {};
+class TripReportQuery : public testsupport::WorkDirEngineTest {};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/ErrorReporter.h"
 #include "app/global.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/TestRows.h"
 #include "tests/support/WorkDir.h"
 
 #include <QApplication>
@@ -350,12 +351,11 @@ TEST_F(DriverWindowTest, LoeschenOfADriverWithoutCardsAsksThePlainQuestion) {
 TEST_F(DriverWindowTest, LoeschenThatCannotEndTheCardAssignmentKeepsTheDriver) {
     const int driver = addDriver(QStringLiteral("Ida"));
     gConnection->exec(QStringLiteral("INSERT INTO T_CF (CF, Fahrer) VALUES ('99', ?)"), {driver});
-    gConnection->exec(QStringLiteral("CREATE TRIGGER keep_cards BEFORE DELETE ON T_CF "
-                                     "BEGIN SELECT RAISE(ABORT, 'Karten gesperrt'); END"));
+    testsupport::refuseWrites("T_CF", "DELETE");
     open();
     clickRow(QStringLiteral("Ida"));
     dialogs.answerQuestion(true);
-    dialogs.expectMessage(QStringLiteral("Karten gesperrt"));
+    dialogs.expectMessage(QStringLiteral("Datenträger voll"));
     click(window->BtLoeschen);
     EXPECT_TRUE(driverColumn(driver, "Bezeichnung").isValid());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Fahrer FROM T_CF WHERE CF='99'")), driver);
@@ -377,9 +377,8 @@ TEST_F(DriverWindowTest, LoeschenRefusesADriverWhoGotAnEntryMeanwhile) {
 TEST_F(DriverWindowTest, DatabaseErrorIsReportedAndTheFieldsStay) {
     open();
     typeName(QStringLiteral("Ida"));
-    gConnection->exec(QStringLiteral("CREATE TRIGGER no_drivers BEFORE INSERT ON T_Fahrer "
-                                     "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
-    dialogs.expectMessage(QStringLiteral("gesperrt"));
+    testsupport::refuseWrites("T_Fahrer", "INSERT");
+    dialogs.expectMessage(QStringLiteral("Datenträger voll"));
     click(window->BtNeu);
     EXPECT_EQ(window->EName->text(), QStringLiteral("Ida"));
     EXPECT_EQ(rowCount(QStringLiteral("T_Fahrer")), 0);

@@ -333,10 +333,9 @@ TEST_F(KFZNeuMaskeTest, DeviceNumberFieldShowsTheWrongPositionAndKeepsTheFocus) 
 }
 
 TEST_F(KFZNeuMaskeTest, FailedOpeningEntryLeavesNoVehicleBehind) {
-    gConnection->exec("CREATE TRIGGER no_entries BEFORE INSERT ON T_vemo "
-                      "BEGIN SELECT RAISE(ABORT, 'Fahrtenbuch gesperrt'); END");
+    testsupport::refuseWrites("T_vemo", "INSERT");
     openNeu();
-    dialogs.expectMessage("Fahrtenbuch gesperrt");
+    dialogs.expectMessage("Datenträger voll");
     createVehicle("HH-AB 12, Golf", "12000");
     EXPECT_EQ(dialogs.pendingExpectations(), 0);
     EXPECT_EQ(vehicleCount("HH-AB 12, Golf"), 0);

@@ -201,11 +201,10 @@ TEST_F(KFZmaskeTest, ClosingStoresTheFirstVehicleInGermanOrderAndOldClosedOnesSt
 
 TEST_F(KFZmaskeTest, ClosingIsUndoneWhenTheStartVehicleCannotBeStored) {
     const int golf = addVehicle("AB-CD 1, Golf", 12000);
-    gConnection->exec("CREATE TRIGGER no_options BEFORE UPDATE ON T_Optionen "
-                      "BEGIN SELECT RAISE(ABORT, 'Optionen gesperrt'); END");
+    testsupport::refuseWrites("T_Optionen", "UPDATE");
     openKfz();
     dialogs.answerQuestion(true, "Trotzdem abschließen?");
-    dialogs.expectMessage("Optionen gesperrt");
+    dialogs.expectMessage("Datenträger voll");
     QTest::mouseClick(kfz->BtAbschliessen, Qt::LeftButton);
     EXPECT_EQ(dialogs.pendingExpectations(), 0);
     EXPECT_EQ(stored(golf)["Abgeschlossen"].asInt(), 0);

@@ -35,6 +35,22 @@ void EngineTest::TearDown() {
     db::Connection::dropSharedHandle();
 }
 
+bool sessionWaits(db::Connection& watcher) {
+    return watcher
+               .query(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE "
+                                     "datname = current_database() AND wait_event_type = 'Lock'"))
+               .field(0)
+               .asInt() > 0;
+}
+
+std::shared_ptr<db::Connection> WorkDirEngineTest::secondClerk() {
+    db::Connection::dropSharedHandle(); // a session of its own, not the first clerk's
+    auto clerk = std::make_shared<db::Connection>();
+    clerk->open(server->logbook());
+    db::Connection::dropSharedHandle();
+    return clerk;
+}
+
 std::unique_ptr<db::Connection> EngineTest::secondClerk() {
     db::Connection::dropSharedHandle(); // a session of its own, not the first clerk's
     auto clerk = std::make_unique<db::Connection>();

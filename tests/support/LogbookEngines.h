@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "tests/support/ServerTestDatabase.h"
+#include "tests/support/WorkDir.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,6 +35,29 @@ protected:
     std::optional<ServerTestDatabase> server;
     QTemporaryDir dir;
     db::Connection connection;
+};
+
+// Whether a session of the watcher's server database waits for a lock that
+// another session holds (a row, a unique name, the journal's head).
+bool sessionWaits(db::Connection& watcher);
+
+// A working-directory fixture (WorkDirTest or one derived from it) whose
+// logbook (gConnection) is the delivered file or a fresh server logbook, by
+// the test's parameter: the store and window tests of the program run on
+// both engines with TRAVIO_ON_BOTH_ENGINES.
+template <class WorkDirFixture>
+class OnEngine : public WorkDirFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    bool logbookOnServer() const override {
+        return onServer() || WorkDirFixture::logbookOnServer();
+    }
+    bool onServer() const { return this->GetParam() == Engine::Server; }
+};
+
+class WorkDirEngineTest : public OnEngine<WorkDirTest> {
+protected:
+    // Another clerk's own session on the same server logbook.
+    std::shared_ptr<db::Connection> secondClerk();
 };
 
 } // namespace testsupport

@@ -67,4 +67,52 @@ int addLogbookEntry(int vehicleId, const LogbookRow& row) {
     return int(id);
 }
 
+namespace {
+
+// Table and operation become part of a trigger's definition, which takes no
+// bound value: both come from fixed lists.
+QString checkedTable(const QString& table) {
+    static const QStringList tables = {"T_KFZ",    "T_vemo",     "T_basis",        "T_CF",
+                                       "T_Fahrer", "T_Optionen", "T_STAMMFAHRTEN", "T_Journal"};
+    if (!tables.contains(table))
+        throw std::invalid_argument("no table " + table.toStdString());
+    return table;
+}
+
+QString checkedOperation(const QString& operation) {
+    if (operation != "INSERT" && operation != "UPDATE" && operation != "DELETE")
+        throw std::invalid_argument("no operation " + operation.toStdString());
+    return operation;
+}
+
+QString triggerName(const QString& table, const QString& operation) {
+    return QStringLiteral("test_refuse_%1_%2")
+        .arg(checkedOperation(operation), checkedTable(table));
+}
+
+} // namespace
+
+void refuseWrites(const QString& table, const QString& operation) {
+    const QString name = triggerName(table, operation);
+    if (!gConnection->isServer()) {
+        gConnection->exec(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON %3 "
+                                         "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END")
+                              .arg(name, operation, table));
+        return;
+    }
+    gConnection->exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN RAISE EXCEPTION 'Datenträger voll'; END$$"));
+    gConnection->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
+                                     "EXECUTE FUNCTION test_refuse()")
+                          .arg(name, operation, table));
+}
+
+void refuseWritesEnd(const QString& table, const QString& operation) {
+    const QString name = triggerName(table, operation);
+    gConnection->exec(gConnection->isServer()
+                          ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table)
+                          : QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
 } // namespace testsupport

@@ -45,4 +45,12 @@ struct LogbookRow {
 // returns its ID.
 int addLogbookEntry(int vehicleId, const LogbookRow& row);
 
+// Makes the next writes of one kind (INSERT, UPDATE or DELETE) to table
+// fail with the engine's error "Datenträger voll", on the file and on a
+// server alike, until refuseWritesEnd() is called; for the error paths of
+// the stores. table is one of T_KFZ, T_vemo, T_basis, T_CF, T_Fahrer,
+// T_Optionen, T_STAMMFAHRTEN or T_Journal.
+void refuseWrites(const QString& table, const QString& operation);
+void refuseWritesEnd(const QString& table, const QString& operation);
+
 } // namespace testsupport

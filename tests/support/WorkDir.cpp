@@ -26,22 +26,33 @@ void WorkDirTest::SetUp() {
     gDatabasePresent = true;
     // What a guarded handler reports reaches the scripted dialogs.
     ErrorReporter::setDialogs(&dialogs);
-    if (qgetenv("TRAVIO_TEST_ENGINE") == "server") {
+    if (logbookOnServer()) {
         const std::optional<db::ServerLogbook> logbook = testServer();
-        ASSERT_TRUE(logbook.has_value()) << missingTestServerNote().toStdString();
+        if (!logbook) {
+            if (missingTestServerFails() || qgetenv("TRAVIO_TEST_ENGINE") == "server")
+                GTEST_FAIL() << missingTestServerNote().toStdString();
+            GTEST_SKIP() << missingTestServerNote().toStdString();
+        }
         server.emplace(*logbook);
-        auto connection = std::make_shared<db::Connection>();
-        connection->open(server->logbook());
-        schema::setUpServerLogbook(*connection);
-        gWaitingCountKept = true;
-        gConnection = std::move(connection);
-        return;
+        {
+            db::Connection setUp;
+            setUp.open(server->logbook());
+            schema::setUpServerLogbook(setUp);
+        }
+        // The main window reopens its logbook at every reload, as the
+        // program does after a login.
+        gServerLogbook = server->logbook();
     }
     OpenDatabase();
 }
 
+bool WorkDirTest::logbookOnServer() const {
+    return qgetenv("TRAVIO_TEST_ENGINE") == "server";
+}
+
 void WorkDirTest::TearDown() {
     ErrorReporter::setDialogs(nullptr);
+    gServerLogbook.reset();
     gConnection = std::make_shared<db::Connection>();
     db::Connection::dropSharedHandle();
     QDir::setCurrent(m_previousDir);

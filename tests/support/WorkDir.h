@@ -21,6 +21,9 @@ class WorkDirTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Whether the test's logbook lives on the test server rather than in the
+    // file (TRAVIO_TEST_ENGINE=server, or the engine a test runs on).
+    virtual bool logbookOnServer() const;
 
     QString path(const QString& name) const { return testDir.filePath(name); }
     // Runs a statement on gConnection and returns the first column of the first row.
