@@ -1,13 +1,17 @@
 #include "WaitingCountPause.h"
 
 #include "SchemaUpdate.h"
+#include "schema/ServerSchema.h"
 
 WaitingCountPause::WaitingCountPause(db::Connection& connection) : m_connection(connection) {
-    // A shared logbook keeps the counts by its upsert trigger, which stays
-    // right when several clerks import at once; setting it aside there would
-    // lose the counts of the others' rows.
-    if (connection.isServer())
+    if (connection.isServer()) {
+        m_serverRowsAbove =
+            m_connection.query(QStringLiteral("SELECT COALESCE(MAX(ID), 0) AS n FROM T_basis"))
+                .field(QStringLiteral("n"))
+                .asInt64();
+        m_connection.query(QString::fromLatin1(schema::kServerWaitingCountPause));
         return;
+    }
     db::Recordset trigger = m_connection.query(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
         {kWaitingCountInsertTrigger});
@@ -23,6 +27,13 @@ void WaitingCountPause::wrote(const QString& vehicleKey) {
 }
 
 void WaitingCountPause::finish() {
+    if (m_serverRowsAbove) {
+        m_connection.query(QString::fromLatin1(schema::kServerWaitingCountResume));
+        m_connection.exec(QString::fromLatin1(schema::kServerWaitingCountAddRowsAbove),
+                          {*m_serverRowsAbove});
+        m_serverRowsAbove.reset();
+        return;
+    }
     if (m_trigger.isEmpty())
         return;
     db::Statement recount(m_connection,

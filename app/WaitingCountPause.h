@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <optional>
 
 // Storing a whole card row by row through the insert trigger of the waiting
 // counts costs two count updates and a statement journal per row, which on
@@ -12,7 +13,9 @@
 // vehicle keys it wrote, and finish() counts their waiting trips once and
 // puts the trigger back in its stored form. A rollback at any point undoes
 // the whole, trigger included, since schema changes are transactional.
-// On a logbook on a server it does nothing: its trigger stays in place.
+// On a logbook on a server, whose imports take turns, it sets the counting
+// aside for its transaction alone and adds the waiting trips of the rows
+// written meanwhile at finish(); other clerks' saves keep counting.
 class WaitingCountPause {
 public:
     // Must be called inside a transaction of the connection.
@@ -28,4 +31,5 @@ private:
     db::Connection& m_connection;
     QString m_trigger; // its stored definition; empty if there is none to set aside
     QSet<QString> m_keys;
+    std::optional<qint64> m_serverRowsAbove; // the highest raw trip key before, on a server
 };

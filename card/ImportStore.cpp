@@ -236,12 +236,16 @@ StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const
         row.text(11, texts[std::size_t(trip.reason)]);
         row.text(12, texts[std::size_t(trip.category)]);
         row.run();
-        lastId = connection.lastInsertId();
+        // The keys follow one another without a gap (see below), so the
+        // first and the last are all the journal needs: asking the engine
+        // for each row's would cost a server a round trip per row.
         if (firstId == 0)
-            firstId = lastId;
+            firstId = connection.lastInsertId();
         wroteKeys.insert(trip.key);
         ++result.stored;
     }
+    if (firstId != 0)
+        lastId = connection.lastInsertId();
     for (const int key : std::as_const(wroteKeys))
         waitingCount.wrote(data.texts.text(key));
     waitingCount.finish();

@@ -153,6 +153,10 @@ inline constexpr const char* kServerTables[] = {
 inline constexpr const char* kServerWaitingCountTriggers[] = {
     R"(CREATE FUNCTION travio_basis_wartend() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+  -- A card's import counts its rows once at its end (see kServerWaitingCountPause).
+  IF current_setting('travio.wartend_ausgesetzt', true) = 'ja' THEN
+    RETURN NULL;
+  END IF;
   IF TG_OP <> 'INSERT' THEN
     IF OLD.bearbeitet = 0 AND (OLD.Art IS NULL OR OLD.Art <> 'M') THEN
       UPDATE T_basis_wartend SET Anzahl = Anzahl - 1 WHERE KFZid = OLD.KFZid;
@@ -174,6 +178,21 @@ $$)",
     "CREATE TRIGGER TR_basis_wartend_delete AFTER DELETE ON T_basis "
     "FOR EACH ROW EXECUTE FUNCTION travio_basis_wartend()",
 };
+
+// Every count update of one vehicle inside one transaction leaves a row
+// version that the next update of the same count walks past, so a card of
+// many thousand trips counted row by row takes minutes. A card's import
+// therefore sets the counting aside for its own transaction and adds the
+// waiting trips of its rows (the keys above the highest before it, which
+// imports taking turns leave to it alone) in one statement at its end.
+inline constexpr char kServerWaitingCountPause[] =
+    "SELECT set_config('travio.wartend_ausgesetzt', 'ja', true)";
+inline constexpr char kServerWaitingCountResume[] =
+    "SELECT set_config('travio.wartend_ausgesetzt', '', true)";
+inline constexpr char kServerWaitingCountAddRowsAbove[] =
+    "INSERT INTO T_basis_wartend AS w (KFZid, Anzahl) SELECT KFZid, COUNT(*) FROM T_basis "
+    "WHERE ID > ? AND KFZid IS NOT NULL AND bearbeitet = 0 AND (Art IS NULL OR Art <> 'M') "
+    "GROUP BY KFZid ON CONFLICT (KFZid) DO UPDATE SET Anzahl = w.Anzahl + excluded.Anzahl";
 
 // The journal: record numbers given by the writer; nothing recorded can be
 // changed or removed, TRUNCATE included.

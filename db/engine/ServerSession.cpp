@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <cstdlib>
+#include <utility>
 
 namespace db::engine {
 
@@ -109,14 +110,77 @@ Result ServerSession::check(PGresult* raw) {
     return result;
 }
 
+namespace {
+
+// Answers the server may owe at most before they are read: the server keeps
+// sending while the program sends, and neither may fill the other's buffers.
+constexpr int kAnswersAheadAtMost = 1024;
+
+} // namespace
+
+pg_conn* ServerSession::ready() {
+    readAnswers();
+    if (!m_errorAhead.isEmpty()) {
+        const QString message = std::exchange(m_errorAhead, QString());
+        failWith(message);
+    }
+    return m_conn;
+}
+
+void ServerSession::sendAhead(const QByteArray& name, int count, const char* const* values,
+                              const int* lengths, const int* formats) {
+    if (m_sentAhead == 0 && PQenterPipelineMode(m_conn) != 1) {
+        check(PQexecPrepared(ready(), name.constData(), count, values, lengths, formats, 0));
+        return;
+    }
+    if (PQsendQueryPrepared(m_conn, name.constData(), count, values, lengths, formats, 0) != 1) {
+        readAnswers();
+        failWith(serverText(PQerrorMessage(m_conn)));
+    }
+    if (++m_sentAhead >= kAnswersAheadAtMost)
+        ready();
+}
+
+void ServerSession::readAnswers() noexcept {
+    if (m_sentAhead == 0)
+        return;
+    m_sentAhead = 0;
+    auto keep = [this](const QString& message) {
+        if (m_errorAhead.isEmpty())
+            m_errorAhead = message;
+    };
+    if (PQpipelineSync(m_conn) != 1)
+        keep(serverText(PQerrorMessage(m_conn)));
+    // Each statement's answer ends with a null; two nulls in a row mean that
+    // nothing more comes (a lost connection).
+    bool afterNull = false;
+    for (;;) {
+        PGresult* result = PQgetResult(m_conn);
+        if (!result) {
+            if (afterNull)
+                break;
+            afterNull = true;
+            continue;
+        }
+        afterNull = false;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_FATAL_ERROR)
+            keep(resultMessage(result, m_conn));
+        PQclear(result);
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+    }
+    PQexitPipelineMode(m_conn);
+}
+
 void ServerSession::command(const char* sql) {
-    check(PQexecParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0));
+    check(PQexecParams(ready(), sql, 0, nullptr, nullptr, nullptr, nullptr, 0));
 }
 
 qint64 ServerSession::lastInsertId() {
     // The schema's function answers 0 before the session's first insert,
     // as the file does, instead of failing (and spoiling a transaction).
-    Result result = check(PQexecParams(m_conn, "SELECT travio_last_insert_id()", 0, nullptr,
+    Result result = check(PQexecParams(ready(), "SELECT travio_last_insert_id()", 0, nullptr,
                                        nullptr, nullptr, nullptr, 0));
     return PQntuples(result.get()) == 1 ? std::strtoll(PQgetvalue(result.get(), 0, 0), nullptr, 10)
                                         : 0;
@@ -133,6 +197,9 @@ void ServerSession::commit(const QByteArray& savepoint) {
         --m_depth;
         return;
     }
+    // An error among the statements sent ahead fails the commit; the
+    // transaction is then still open and is rolled back.
+    ready();
     m_depth = 0;
     Result result = check(PQexecParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0));
     // After a failed statement the server answers COMMIT with a rollback.
@@ -151,6 +218,8 @@ void ServerSession::rollback(const QByteArray& savepoint) noexcept {
         m_depth > 1 ? "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint
                     : QByteArray("ROLLBACK");
     --m_depth;
+    readAnswers();
+    m_errorAhead.clear(); // undone with the rest
     PQclear(PQexec(m_conn, sql.constData()));
 }
 
@@ -168,8 +237,10 @@ ServerStatement::ServerStatement(ServerSession& session, const QString& sql)
 }
 
 ServerStatement::~ServerStatement() {
-    if (!m_preparedName.isEmpty())
-        PQclear(PQexec(m_session.conn(), ("DEALLOCATE " + m_preparedName).constData()));
+    if (m_preparedName.isEmpty())
+        return;
+    m_session.readAnswers();
+    PQclear(PQexec(m_session.conn(), ("DEALLOCATE " + m_preparedName).constData()));
 }
 
 void ServerStatement::checkIndex(int index) const {
@@ -298,7 +369,7 @@ void ServerStatement::ensureRun() {
         values[i] = m_null[i] ? nullptr : m_values[i].constData();
         lengths[i] = int(m_values[i].size());
     }
-    PGconn* conn = m_session.conn();
+    PGconn* conn = m_session.ready();
     PGresult* raw = nullptr;
     // Run once as it is; a statement that runs again is prepared on the
     // server and reused while its value types stay the same.
@@ -309,7 +380,7 @@ void ServerStatement::ensureRun() {
         m_preparedName = name;
         m_preparedTypes = m_types;
     }
-    if (!m_preparedName.isEmpty() && m_preparedTypes == m_types)
+    if (fitsPrepared())
         raw = PQexecPrepared(conn, m_preparedName.constData(), n, values.data(), lengths.data(),
                              m_formats.data(), 0);
     else
@@ -332,8 +403,34 @@ void ServerStatement::reset() {
     m_row = -1;
 }
 
+bool ServerStatement::fitsPrepared() const {
+    if (m_preparedName.isEmpty())
+        return false;
+    // A Null without a type of its own fits whatever type the statement was
+    // prepared with.
+    for (size_t i = 0; i < m_types.size(); ++i)
+        if (m_types[i] != m_preparedTypes[i] && !(m_null[i] && m_types[i] == kUnspecified))
+            return false;
+    return true;
+}
+
 void ServerStatement::run() {
     reset();
+    // Run again and again inside a transaction, with the value types it was
+    // prepared with: sent without awaiting each answer.
+    if (m_session.inTransaction() && fitsPrepared()) {
+        const size_t n = m_values.size();
+        std::vector<const char*> values(n);
+        std::vector<int> lengths(n);
+        for (size_t i = 0; i < n; ++i) {
+            values[i] = m_null[i] ? nullptr : m_values[i].constData();
+            lengths[i] = int(m_values[i].size());
+        }
+        m_session.sendAhead(m_preparedName, int(n), values.data(), lengths.data(),
+                            m_formats.data());
+        ++m_runs;
+        return;
+    }
     ensureRun();
     reset();
 }

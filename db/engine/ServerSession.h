@@ -46,6 +46,20 @@ public:
     bool inTransaction() const { return m_depth > 0; }
 
     pg_conn* conn() const { return m_conn; }
+    // The connection, ready for a statement whose answer is awaited: the
+    // answers to the statements sent ahead are read first, and the first
+    // error among them is thrown (DbError).
+    pg_conn* ready();
+    // Runs a prepared statement inside a transaction without awaiting its
+    // answer: a long run of inserts (the rows of a card) then costs no round
+    // trip per row. Its answer, an error included, is read with the next
+    // statement that awaits one, at the latest at the commit, which then
+    // fails as a whole.
+    void sendAhead(const QByteArray& name, int count, const char* const* values, const int* lengths,
+                   const int* formats);
+    // Reads the answers to the statements sent ahead and keeps the first
+    // error for ready(); for the paths that cannot throw.
+    void readAnswers() noexcept;
     // Throws DbError for a result that is no success.
     Result check(pg_result* result);
     QByteArray nextStatementName();
@@ -54,6 +68,8 @@ private:
     pg_conn* m_conn = nullptr;
     int m_depth = 0;
     quint64 m_statements = 0;
+    int m_sentAhead = 0;
+    QString m_errorAhead;
 };
 
 // A statement on the server: the counterpart of db::Statement. It runs on
@@ -92,6 +108,7 @@ public:
 
 private:
     void ensureRun();
+    bool fitsPrepared() const;
     void setValue(int index, const QVariant& value);
     void setUntypedValue(int index, const QVariant& value);
     void typeNullTest(size_t i);

@@ -159,3 +159,29 @@ END $$)");
     connection.exec(
         "DO $$ BEGIN EXECUTE format('DROP ROLE %I', current_setting('travio.role')); END $$");
 }
+
+// A long run of inserts is sent without awaiting each answer; a row the
+// server refuses midway still fails the whole transaction, with the
+// server's words, and the session serves the next one.
+TEST_P(ServerLogbook, ARefusedRowAmongRowsSentAheadFailsTheWholeTransaction) {
+    const qint64 before = scalar("SELECT COUNT(*) FROM T_Orte").toLongLong();
+    auto storePlaces = [&](int count, int duplicateAt) {
+        db::Transaction transaction(connection);
+        db::Statement insert(connection, "INSERT INTO T_Orte (Bezeichnung) VALUES (?)");
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("Ort %1").arg(i == duplicateAt ? 0 : i);
+            insert.bindUtf8(1, name.toUtf8());
+            insert.run();
+        }
+        transaction.commit();
+    };
+    try {
+        storePlaces(3000, 2500);
+        ADD_FAILURE() << "the duplicate place was stored";
+    } catch (const db::DbError& error) {
+        EXPECT_TRUE(error.message().contains("Ort 0")) << error.message().toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Orte").toLongLong(), before);
+    storePlaces(3000, -1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T_Orte").toLongLong(), before + 3000);
+}
