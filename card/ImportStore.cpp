@@ -2,6 +2,7 @@
 
 #include "app/WaitingCountPause.h"
 #include "app/global.h"
+#include "db/BulkInsert.h"
 #include "db/DateTimeText.h"
 #include "db/Journal.h"
 #include "db/NameCollation.h"
@@ -142,37 +143,37 @@ void writeCardTime(quint32 raw, char (&text)[kStorageTimeLength]) {
     putDigits(text + 17, int(time % 60), 2);
 }
 
-// Binds a raw trip's values and feeds the same values to the digest of the
-// card's journal record, so that no value is converted twice.
+// Adds a raw trip's values to the insert and feeds the same values to the
+// digest of the card's journal record, so that no value is converted twice.
 class BoundRow {
 public:
-    BoundRow(db::Statement& insert, db::journal::RowsDigest& digest)
+    BoundRow(db::BulkInsert& insert, db::journal::RowsDigest& digest)
         : m_insert(insert), m_digest(digest) {}
-    void text(int index, QByteArrayView value) {
-        m_insert.bindUtf8(index, value);
+    void text(QByteArrayView value) {
+        m_insert.addUtf8(value);
         m_digest.row().addText(value);
     }
-    void integer(int index, qint64 value) {
-        m_insert.bindInt(index, value);
+    void integer(qint64 value) {
+        m_insert.addInt(value);
         m_digest.row().addInt(value);
     }
-    void cardTime(int index, quint32 raw) {
+    void cardTime(quint32 raw) {
         if (raw == 0) {
-            m_insert.bindNull(index);
+            m_insert.addNull();
             m_digest.row().addNull();
             return;
         }
         char value[kStorageTimeLength];
         writeCardTime(raw, value);
-        text(index, QByteArrayView(value, kStorageTimeLength));
+        text(QByteArrayView(value, kStorageTimeLength));
     }
-    void run() {
-        m_insert.run();
+    void end() {
+        m_insert.endRow();
         m_digest.endRow();
     }
 
 private:
-    db::Statement& m_insert;
+    db::BulkInsert& m_insert;
     db::journal::RowsDigest& m_digest;
 };
 
@@ -196,18 +197,15 @@ StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const
     QSet<TripKey> stored = storedTrips(connection, data, cardId);
     stored.reserve(stored.size() + total);
     WaitingCountPause waitingCount(connection);
-    db::Statement insert(
-        connection, QStringLiteral("INSERT INTO T_basis (CFID, Einlesedat, Startzeit, Startkm, "
-                                   "Zielzeit, Zielkm, KFZid, CF, Art, Ort, Grund, Kat) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::BulkInsert insert(connection, "T_basis",
+                          {"CFID", "Einlesedat", "Startzeit", "Startkm", "Zielzeit", "Zielkm",
+                           "KFZid", "CF", "Art", "Ort", "Grund", "Kat"});
     ImportTimeText importTime(clock);
     const std::vector<QByteArray> texts = utf8Texts(data.texts);
     const QByteArray cardIdText = cardId.toUtf8();
     QSet<int> wroteKeys;
     db::journal::RowsDigest digest;
     BoundRow row(insert, digest);
-    qint64 firstId = 0;
-    qint64 lastId = 0;
     for (int r = 0; r < total; ++r) {
         if (progress && r % kProgressStep == 0)
             progress(r, total);
@@ -223,29 +221,23 @@ StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const
         // The values of KindText and PlaceText, bound without a QString each.
         const QByteArray place =
             trip.stopover ? PlaceText(trip, data.texts).toUtf8() : texts[std::size_t(trip.place)];
-        row.text(1, cardIdText);
-        row.text(2, importTime.now());
-        row.cardTime(3, trip.startRaw);
-        row.integer(4, trip.startKm);
-        row.cardTime(5, trip.endRaw);
-        row.integer(6, trip.endKm);
-        row.text(7, texts[std::size_t(trip.key)]);
-        row.integer(8, trip.cardInserted ? 0 : 1);
-        row.text(9, QByteArrayView(&trip.kind, trip.kind ? 1 : 0));
-        row.text(10, place);
-        row.text(11, texts[std::size_t(trip.reason)]);
-        row.text(12, texts[std::size_t(trip.category)]);
-        row.run();
-        // The keys follow one another without a gap (see below), so the
-        // first and the last are all the journal needs: asking the engine
-        // for each row's would cost a server a round trip per row.
-        if (firstId == 0)
-            firstId = connection.lastInsertId();
+        row.text(cardIdText);
+        row.text(importTime.now());
+        row.cardTime(trip.startRaw);
+        row.integer(trip.startKm);
+        row.cardTime(trip.endRaw);
+        row.integer(trip.endKm);
+        row.text(texts[std::size_t(trip.key)]);
+        row.integer(trip.cardInserted ? 0 : 1);
+        row.text(QByteArrayView(&trip.kind, trip.kind ? 1 : 0));
+        row.text(place);
+        row.text(texts[std::size_t(trip.reason)]);
+        row.text(texts[std::size_t(trip.category)]);
+        row.end();
         wroteKeys.insert(trip.key);
         ++result.stored;
     }
-    if (firstId != 0)
-        lastId = connection.lastInsertId();
+    const db::InsertedKeys keys = insert.finish();
     for (const int key : std::as_const(wroteKeys))
         waitingCount.wrote(data.texts.text(key));
     waitingCount.finish();
@@ -254,8 +246,8 @@ StoreResult StoreTrips(db::Connection& connection, const ImportData& data, const
     // file is held by this program, a shared logbook's imports take turns).
     if (result.stored > 0)
         db::journal::Writer(connection)
-            .append(db::journal::kCardImported, db::journal::kRawTrips, firstId,
-                    db::journal::importContent(cardId, lastId, digest));
+            .append(db::journal::kCardImported, db::journal::kRawTrips, keys.first,
+                    db::journal::importContent(cardId, keys.last, digest));
     transaction.commit();
     if (progress)
         progress(total, total);

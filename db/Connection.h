@@ -97,6 +97,7 @@ private:
     friend class Statement;
     friend class Transaction;
     friend class SequentialRead;
+    friend class BulkInsert;
     friend QByteArray engine::serverPasswordVerifier(Connection&, const QString&);
     engine::ServerSession* serverSession() const; // null for a file
     std::shared_ptr<Handle> m_handle;

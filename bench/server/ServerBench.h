@@ -6,6 +6,7 @@
 
 #include "app/global.h"
 #include "db/Connection.h"
+#include "db/engine/ServerCopy.h"
 #include "schema/ServerLogbookSetup.h"
 #include "schema/ServerSchema.h"
 #include "tests/support/ServerTestDatabase.h"
@@ -117,28 +118,6 @@ private:
     PGconn* m_conn = nullptr;
 };
 
-// A value in COPY's text format: backslash, tab and line breaks escaped.
-inline void appendCopyText(QByteArray& out, QByteArrayView text) {
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 // Copies every row of one table of the file (same IDs) into the server
 // logbook, after removing the rows the server's set-up wrote there.
 inline void copyTableFromFile(db::Connection& file, BarePg& server, const char* table,
@@ -155,7 +134,7 @@ inline void copyTableFromFile(db::Connection& file, BarePg& server, const char* 
             if (rows.isNull(c))
                 data += "\\N";
             else
-                appendCopyText(data, rows.utf8(c));
+                db::engine::appendCopyText(data, rows.utf8(c));
         }
         data += '\n';
     }

@@ -83,7 +83,7 @@ QByteArray copyRows(const card::ImportData& data, const QByteArray& importTime) 
         for (const QByteArray& field : fields) {
             if (&field != fields)
                 out += '\t';
-            bench::server::appendCopyText(out, field);
+            db::engine::appendCopyText(out, field);
         }
         out += '\n';
     }

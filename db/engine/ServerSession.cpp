@@ -119,6 +119,9 @@ constexpr int kAnswersAheadAtMost = 1024;
 } // namespace
 
 pg_conn* ServerSession::ready() {
+    if (m_copyOpen)
+        throw DbError(QStringLiteral("Die Datenbank übernimmt gerade die Fahrten einer "
+                                     "Speicherkarte. Bitte versuchen Sie es danach erneut."));
     readAnswers();
     if (!m_errorAhead.isEmpty()) {
         const QString message = std::exchange(m_errorAhead, QString());
@@ -237,7 +240,8 @@ ServerStatement::ServerStatement(ServerSession& session, const QString& sql)
 }
 
 ServerStatement::~ServerStatement() {
-    if (m_preparedName.isEmpty())
+    // During a copy the name stays prepared until the session ends.
+    if (m_preparedName.isEmpty() || m_session.copyOpen())
         return;
     m_session.readAnswers();
     PQclear(PQexec(m_session.conn(), ("DEALLOCATE " + m_preparedName).constData()));

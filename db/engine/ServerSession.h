@@ -63,12 +63,18 @@ public:
     // Throws DbError for a result that is no success.
     Result check(pg_result* result);
     QByteArray nextStatementName();
+    // While a COPY sends rows (ServerCopy) the connection serves nothing
+    // else: another statement, from a window still taking input during a
+    // long import, is refused with a message instead of ending the copy.
+    void setCopyOpen(bool open) { m_copyOpen = open; }
+    bool copyOpen() const { return m_copyOpen; }
 
 private:
     pg_conn* m_conn = nullptr;
     int m_depth = 0;
     quint64 m_statements = 0;
     int m_sentAhead = 0;
+    bool m_copyOpen = false;
     QString m_errorAhead;
 };
 
