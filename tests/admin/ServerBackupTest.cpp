@@ -56,22 +56,15 @@ std::map<QString, QStringList> logbookRows(db::Connection& connection) {
     return rows;
 }
 
-// The waiting-count check in the words both engines understand.
 qint64 waitingCountMismatches(db::Connection& connection) {
-    db::Statement count(
-        connection,
-        QString::fromLatin1(kWaitingCountMismatches).replace(QStringLiteral("IFNULL"), "COALESCE"));
+    db::Statement count(connection, QString::fromLatin1(kWaitingCountMismatches));
     return count.step() ? count.int64(0) : -1;
 }
 
 class ServerBackupTest : public DatensicherungWindowTest {
 protected:
     void SetUp() override {
-        if (!testsupport::testServer()) {
-            if (testsupport::missingTestServerFails())
-                FAIL() << testsupport::missingTestServerNote().toStdString();
-            GTEST_SKIP() << testsupport::missingTestServerNote().toStdString();
-        }
+        TRAVIO_REQUIRE_TEST_SERVER();
         const QByteArray engine = qgetenv("TRAVIO_TEST_ENGINE");
         qputenv("TRAVIO_TEST_ENGINE", "server");
         DatensicherungWindowTest::SetUp();

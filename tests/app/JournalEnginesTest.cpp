@@ -68,11 +68,12 @@ TEST_P(JournalEnginesTest, TheStoresWritesAreRecordedAndTheLogbookVerifies) {
     EXPECT_EQ(j::checkJournal(*gConnection).findings.size(), 1u);
 }
 
+// What only a shared logbook has: two clerks at once, holds.
+class JournalEnginesOnServerTest : public JournalEnginesTest {};
+
 // Many records appended by two clerks at once, each in its own transaction,
 // as the stores append them: one chain without a fork.
-TEST_P(JournalEnginesTest, TwoClerksAppendingAtOnceKeepOneChain) {
-    if (!onServer())
-        GTEST_SKIP() << "a logbook file is held by one program";
+TEST_P(JournalEnginesOnServerTest, TwoClerksAppendingAtOnceKeepOneChain) {
     constexpr int kPerClerk = 40;
     const qint64 before = records();
     const std::shared_ptr<db::Connection> clerks[] = {secondClerk(), secondClerk()};
@@ -100,9 +101,7 @@ TEST_P(JournalEnginesTest, TwoClerksAppendingAtOnceKeepOneChain) {
     EXPECT_EQ(result.records, records());
 }
 
-TEST_P(JournalEnginesTest, AnAppendOutsideATransactionIsRefusedOnAServer) {
-    if (!onServer())
-        GTEST_SKIP() << "the file is held by one program; its appends need no hold";
+TEST_P(JournalEnginesOnServerTest, AnAppendOutsideATransactionIsRefusedOnAServer) {
     EXPECT_THROW(j::Writer{*gConnection}, db::DbError);
     db::Transaction transaction(*gConnection);
     EXPECT_NO_THROW(j::Writer{*gConnection});
@@ -111,3 +110,4 @@ TEST_P(JournalEnginesTest, AnAppendOutsideATransactionIsRefusedOnAServer) {
 } // namespace
 
 TRAVIO_ON_BOTH_ENGINES(JournalEnginesTest);
+TRAVIO_ON_SERVER_ONLY(JournalEnginesOnServerTest);

@@ -289,8 +289,7 @@ protected:
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Server, TwoClerksImportTest,
-                         ::testing::Values(testsupport::Engine::Server), testsupport::engineName);
+TRAVIO_ON_SERVER_ONLY(TwoClerksImportTest);
 
 TEST_P(TwoClerksImportTest, TwoCardsAtOnceAreBothStoredWholeAndCountedRight) {
     ImportData mercedes = card("7 - AB-CD 1234, Mercedes 500SL", kTrips);

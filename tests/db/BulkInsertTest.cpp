@@ -8,7 +8,6 @@
 #include <iterator>
 #include <stdexcept>
 
-using testsupport::Engine;
 using testsupport::EngineTest;
 
 namespace {
@@ -17,8 +16,7 @@ class BulkInsertEngine : public EngineTest {};
 TRAVIO_ON_BOTH_ENGINES(BulkInsertEngine);
 
 class BulkInsertServer : public EngineTest {};
-INSTANTIATE_TEST_SUITE_P(Engines, BulkInsertServer, ::testing::Values(Engine::Server),
-                         testsupport::engineName);
+TRAVIO_ON_SERVER_ONLY(BulkInsertServer);
 
 // More rows than the server is sent at once, so that the rows travel in
 // several pieces.

@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-using testsupport::Engine;
 using testsupport::EngineTest;
 
 namespace {
 
 class ServerLogbook : public EngineTest {};
-INSTANTIATE_TEST_SUITE_P(Engines, ServerLogbook, ::testing::Values(Engine::Server),
-                         testsupport::engineName);
+TRAVIO_ON_SERVER_ONLY(ServerLogbook);
 
 // The message of the DbError that opening throws; empty when it opens.
 QString openError(const db::ServerLogbook& logbook) {
@@ -131,18 +129,7 @@ TEST_P(ServerLogbook, TheDatabaseOwnerSetsUpALogbookWithoutBeingSuperuser) {
     auto office = std::make_unique<testsupport::ServerTestDatabase>(*testsupport::testServer());
     const QString role = office->logbook().database + QStringLiteral("_owner");
     const QString password = QStringLiteral("Büro'Passwort; 42");
-    // Names and password go in bound and are quoted by the server.
-    connection.query("SELECT set_config('travio.role', ?, false), "
-                     "set_config('travio.password', ?, false), "
-                     "set_config('travio.database', ?, false)",
-                     {role, password, office->logbook().database});
-    connection.exec(R"(DO $$ BEGIN
-  EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', current_setting('travio.role'),
-                 current_setting('travio.password'));
-  EXECUTE format('ALTER DATABASE %I OWNER TO %I', current_setting('travio.database'),
-                 current_setting('travio.role'));
-END $$)");
-    connection.query("SELECT set_config('travio.password', '', false)");
+    office->handOverTo(role, password, false);
     {
         db::ServerLogbook asOwner = office->logbook();
         asOwner.user = role;

@@ -290,12 +290,13 @@ TEST_P(TripSaverTest, EntryMarkAndStandardTripStandOrFallTogether) {
     EXPECT_NE(bearbeitet(raw), 0);
 }
 
+// What only a shared logbook has: two clerks at once.
+class TripSaverOnServerTest : public TripSaverTest {};
+
 // Two clerks complete the same raw trip at once: the second one's save waits
 // for the first one's transaction, then finds the trip completed, stores
 // nothing and says so; its session works on.
-TEST_P(TripSaverTest, TwoClerksCompletingOneRawTripStoreItOnce) {
-    if (!onServer())
-        GTEST_SKIP() << "a logbook file is held by one program";
+TEST_P(TripSaverOnServerTest, TwoClerksCompletingOneRawTripStoreItOnce) {
     const QString name = "AB-C 1, Golf";
     const QDateTime start = wallClock(kDay, QTime(8, 0));
     const qint64 raw = rawTrip(CardVehicleKey(7, name), start, 12300, 12345);
@@ -341,3 +342,4 @@ TEST_P(TripSaverTest, TwoClerksCompletingOneRawTripStoreItOnce) {
 }
 
 TRAVIO_ON_BOTH_ENGINES(TripSaverTest);
+TRAVIO_ON_SERVER_ONLY(TripSaverOnServerTest);

@@ -76,9 +76,10 @@ TEST_P(DriverStoreTest, AFailedInsertLeavesNothingAndTheNextOneIsStored) {
     EXPECT_EQ(driversNamed("Erika"), 1);
 }
 
-TEST_P(DriverStoreTest, TwoClerksAddingOneNameInAnotherCaseStoreItOnce) {
-    if (!onServer())
-        GTEST_SKIP() << "a logbook file is held by one program";
+// What only a shared logbook has: two clerks at once.
+class DriverStoreOnServerTest : public DriverStoreTest {};
+
+TEST_P(DriverStoreOnServerTest, TwoClerksAddingOneNameInAnotherCaseStoreItOnce) {
     // In the driver window: the second clerk is told the name is taken.
     DriverChange secondDriver = DriverChange::Done;
     EXPECT_TRUE(whileFirstClerkWrites(
@@ -109,3 +110,4 @@ TEST_P(DriverStoreTest, TwoClerksAddingOneNameInAnotherCaseStoreItOnce) {
 } // namespace
 
 TRAVIO_ON_BOTH_ENGINES(DriverStoreTest);
+TRAVIO_ON_SERVER_ONLY(DriverStoreOnServerTest);

@@ -379,11 +379,7 @@ const QString kSampleVehicle = QStringLiteral("P-TR 000, Musterfahrzeug");
 class ServerLogbookProgramTest : public LogbookProgramTest {
 protected:
     void SetUp() override {
-        if (!testsupport::testServer()) {
-            if (testsupport::missingTestServerFails())
-                FAIL() << testsupport::missingTestServerNote().toStdString();
-            GTEST_SKIP() << testsupport::missingTestServerNote().toStdString();
-        }
+        TRAVIO_REQUIRE_TEST_SERVER();
         LogbookProgramTest::SetUp();
         serverDb.emplace(*testsupport::testServer());
         previousHandler = qInstallMessageHandler(&ServerLogbookProgramTest::collectLog);

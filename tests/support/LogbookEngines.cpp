@@ -20,13 +20,8 @@ void EngineTest::SetUp() {
         connection.open(file, QStringLiteral("Lemk"));
         return;
     }
-    const std::optional<db::ServerLogbook> testServerLogbook = testServer();
-    if (!testServerLogbook) {
-        if (missingTestServerFails())
-            GTEST_FAIL() << missingTestServerNote().toStdString();
-        GTEST_SKIP() << missingTestServerNote().toStdString();
-    }
-    server.emplace(*testServerLogbook);
+    TRAVIO_REQUIRE_TEST_SERVER();
+    server.emplace(*testServer());
     connection.open(server->logbook());
     schema::setUpServerLogbook(connection);
 }

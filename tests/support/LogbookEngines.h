@@ -67,3 +67,8 @@ protected:
         Engines, fixture,                                                                          \
         ::testing::Values(::testsupport::Engine::File, ::testsupport::Engine::Server),             \
         ::testsupport::engineName)
+
+// For what only a shared logbook has: two clerks at once, holds, rights.
+#define TRAVIO_ON_SERVER_ONLY(fixture)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Engines, fixture, ::testing::Values(::testsupport::Engine::Server),   \
+                             ::testsupport::engineName)

@@ -28,7 +28,7 @@ QString missingTestServerNote() {
 }
 
 bool missingTestServerFails() {
-    return !qEnvironmentVariableIsEmpty("CI");
+    return !qEnvironmentVariableIsEmpty("CI") || qgetenv("TRAVIO_TEST_ENGINE") == "server";
 }
 
 namespace {
@@ -44,6 +44,26 @@ ServerTestDatabase::ServerTestDatabase(const db::ServerLogbook& server) : m_logb
     m_logbook.database =
         QStringLiteral("travio_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_databases);
     m_admin.exec(QStringLiteral("CREATE DATABASE %1").arg(m_logbook.database));
+}
+
+void ServerTestDatabase::handOverTo(const QString& role, const QString& password,
+                                    bool mayAddUsers) {
+    // Names and password go in bound and are quoted by the server.
+    m_admin.query("SELECT set_config('travio.role', ?, false), "
+                  "set_config('travio.password', ?, false), "
+                  "set_config('travio.database', ?, false), "
+                  "set_config('travio.createrole', ?, false)",
+                  {role, password, m_logbook.database, mayAddUsers ? "ja" : "nein"});
+    m_admin.exec(R"(DO $$ BEGIN
+  EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', current_setting('travio.role'),
+                 current_setting('travio.password'));
+  IF current_setting('travio.createrole') = 'ja' THEN
+    EXECUTE format('ALTER ROLE %I CREATEROLE', current_setting('travio.role'));
+  END IF;
+  EXECUTE format('ALTER DATABASE %I OWNER TO %I', current_setting('travio.database'),
+                 current_setting('travio.role'));
+END $$)");
+    m_admin.query("SELECT set_config('travio.password', '', false)");
 }
 
 ServerTestDatabase::~ServerTestDatabase() {

@@ -14,9 +14,21 @@ namespace testsupport {
 std::optional<db::ServerLogbook> testServer();
 
 // Why a test that needs the server cannot run: empty when it can. Under CI
-// (the variable CI is set) a missing server is a failure, locally a skip.
+// (the variable CI is set) or with every logbook on the server
+// (TRAVIO_TEST_ENGINE=server) a missing server is a failure, else a skip.
 QString missingTestServerNote();
 bool missingTestServerFails();
+
+// In a fixture's SetUp: ends it when there is no test server, with a
+// failure or a skip as above.
+#define TRAVIO_REQUIRE_TEST_SERVER()                                                               \
+    do {                                                                                           \
+        if (!::testsupport::testServer()) {                                                        \
+            if (::testsupport::missingTestServerFails())                                           \
+                GTEST_FAIL() << ::testsupport::missingTestServerNote().toStdString();              \
+            GTEST_SKIP() << ::testsupport::missingTestServerNote().toStdString();                  \
+        }                                                                                          \
+    } while (false)
 
 // A database of its own on the test server for one test, dropped at the end
 // (connections still on it included).
@@ -29,6 +41,10 @@ public:
 
     // The logbook in that database, as the test server's superuser.
     const db::ServerLogbook& logbook() const { return m_logbook; }
+    // Makes a new login role the owner of the database, as an office's
+    // administrator is; with mayAddUsers it may create the clerks' roles.
+    // The caller drops the role once the database is gone.
+    void handOverTo(const QString& role, const QString& password, bool mayAddUsers);
 
 private:
     db::Connection m_admin;

@@ -27,13 +27,8 @@ void WorkDirTest::SetUp() {
     // What a guarded handler reports reaches the scripted dialogs.
     ErrorReporter::setDialogs(&dialogs);
     if (logbookOnServer()) {
-        const std::optional<db::ServerLogbook> logbook = testServer();
-        if (!logbook) {
-            if (missingTestServerFails() || qgetenv("TRAVIO_TEST_ENGINE") == "server")
-                GTEST_FAIL() << missingTestServerNote().toStdString();
-            GTEST_SKIP() << missingTestServerNote().toStdString();
-        }
-        server.emplace(*logbook);
+        TRAVIO_REQUIRE_TEST_SERVER();
+        server.emplace(*testServer());
         {
             db::Connection setUp;
             setUp.open(server->logbook());

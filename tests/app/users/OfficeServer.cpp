@@ -5,27 +5,13 @@
 namespace testsupport {
 
 void OfficeServerTest::SetUp() {
-    if (!testServer()) {
-        if (missingTestServerFails())
-            FAIL() << missingTestServerNote().toStdString();
-        GTEST_SKIP() << missingTestServerNote().toStdString();
-    }
+    TRAVIO_REQUIRE_TEST_SERVER();
     superuser.open(*testServer());
     db::Connection::dropSharedHandle();
     m_office.emplace(*testServer());
     m_database = m_office->logbook().database;
     adminName = roleName(QStringLiteral("verwalter"));
-    superuser.query("SELECT set_config('travio.role', ?, false), "
-                    "set_config('travio.password', ?, false), "
-                    "set_config('travio.database', ?, false)",
-                    {adminName, kAdminPassword, m_office->logbook().database});
-    superuser.exec(R"(DO $$ BEGIN
-  EXECUTE format('CREATE ROLE %I LOGIN CREATEROLE PASSWORD %L', current_setting('travio.role'),
-                 current_setting('travio.password'));
-  EXECUTE format('ALTER DATABASE %I OWNER TO %I', current_setting('travio.database'),
-                 current_setting('travio.role'));
-END $$)");
-    superuser.query("SELECT set_config('travio.password', '', false)");
+    m_office->handOverTo(adminName, kAdminPassword, true);
     admin = loginAs(adminName, kAdminPassword);
     schema::setUpServerLogbook(*admin);
 }
@@ -38,7 +24,9 @@ void OfficeServerTest::TearDown() {
     m_office.reset();
     // The test's users and the logbook's group; the database that held
     // their rights is gone.
-    superuser.query("SELECT set_config('travio.prefix', ?, false)", {roleName({})});
+    superuser.query("SELECT set_config('travio.prefix', ?, false), "
+                    "set_config('travio.database', ?, false)",
+                    {roleName({}), m_database});
     superuser.exec(R"(DO $$
 DECLARE r text;
 BEGIN
