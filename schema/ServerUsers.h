@@ -61,6 +61,9 @@ inline constexpr const char* kServerUsers[] = {
 LANGUAGE plpgsql AS $$
 BEGIN
   EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', name, verifier, travio_gruppe());
+EXCEPTION WHEN duplicate_object THEN
+  -- Another manager added the same name since the program looked.
+  RAISE EXCEPTION 'Auf dem Server gibt es schon den Benutzer „%“. Bitte wählen Sie einen anderen Namen.', name;
 END
 $$)",
     R"(CREATE FUNCTION travio_benutzer_aufnehmen(name text) RETURNS void LANGUAGE plpgsql AS $$

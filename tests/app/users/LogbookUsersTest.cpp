@@ -167,10 +167,16 @@ TEST_F(ServerUsers, ANameIsTakenInAnyCaseAndNoNameChangesWhatAStatementDoes) {
     const QString carla = roleName(QStringLiteral("Carla"));
     byAdmin.add(carla, QStringLiteral("k"), QStringLiteral("k"));
     const QString otherCase = carla.toUpper();
+    const QString taken = QStringLiteral("Auf dem Server gibt es schon den Benutzer „%1“. Bitte "
+                                         "wählen Sie einen anderen Namen.");
     EXPECT_EQ(errorOf([&] { byAdmin.add(otherCase, QStringLiteral("k"), QStringLiteral("k")); }),
-              QStringLiteral("Auf dem Server gibt es schon den Benutzer „%1“. Bitte wählen Sie "
-                             "einen anderen Namen.")
-                  .arg(carla));
+              taken.arg(carla));
+    // Two managers adding one name at once: the later one's server call
+    // finds the name taken after the program's own look found it free.
+    EXPECT_EQ(errorOf([&] {
+                  admin->query("SELECT travio_benutzer_anlegen(?, ?)", {carla, "x"});
+              }),
+              taken.arg(carla));
     // The group is no login: its name is not free for a user.
     const QString group = admin->query("SELECT travio_gruppe()").field(0).asString();
     EXPECT_FALSE(errorOf([&] {
