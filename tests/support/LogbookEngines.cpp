@@ -38,20 +38,24 @@ bool sessionWaits(db::Connection& watcher) {
                .asInt() > 0;
 }
 
-std::shared_ptr<db::Connection> WorkDirEngineTest::secondClerk() {
-    db::Connection::dropSharedHandle(); // a session of its own, not the first clerk's
-    auto clerk = std::make_shared<db::Connection>();
-    clerk->open(server->logbook());
+namespace {
+
+std::unique_ptr<db::Connection> sessionOfItsOwn(const db::ServerLogbook& logbook) {
+    db::Connection::dropSharedHandle(); // not the first clerk's session
+    auto clerk = std::make_unique<db::Connection>();
+    clerk->open(logbook);
     db::Connection::dropSharedHandle();
     return clerk;
 }
 
+} // namespace
+
+std::shared_ptr<db::Connection> WorkDirEngineTest::secondClerk() {
+    return sessionOfItsOwn(server->logbook());
+}
+
 std::unique_ptr<db::Connection> EngineTest::secondClerk() {
-    db::Connection::dropSharedHandle(); // a session of its own, not the first clerk's
-    auto clerk = std::make_unique<db::Connection>();
-    clerk->open(server->logbook());
-    db::Connection::dropSharedHandle();
-    return clerk;
+    return sessionOfItsOwn(server->logbook());
 }
 
 QVariant EngineTest::scalar(const QString& sql, const db::Params& params) {
